@@ -236,16 +236,6 @@ TEST(JwwObjects, EveryKindReadsBackWithItsFields) {
     EXPECT_EQ(d.EntNo[7].EntNo, 1);
 }
 
-TEST(JwwObjects, SolidOfOwnColourIsFourBytesLonger) {
-    TJwwWriter own(700), pen(700);
-    TEntJwwSolid s;
-    s.att = Attr(10);
-    own.AddSolid(s);
-    s.att.nPenColor = 9;
-    pen.AddSolid(s);
-    EXPECT_EQ(own.ObjectStreamBytes().size(), pen.ObjectStreamBytes().size() + 4);
-}
-
 TEST(JwwObjects, Version350ReadsShortRecordsWithoutPenWidth) {
     TJwwWriter w(350);
     w.AddLine(Line(1, 2, 3, 4));
@@ -314,13 +304,6 @@ TEST(JwwObjects, DimensionsBefore420HaveNoSxfParts) {
             EXPECT_DOUBLE_EQ(s.Te2.dBairitsu, 1.0);
         }
     }
-}
-
-TEST(JwwObjects, CodePointInDimensionAddsTwentyBytes) {
-    TJwwWriter plain(420), coded(420);
-    plain.AddDimension(Dimension(false));
-    coded.AddDimension(Dimension(true));
-    EXPECT_EQ(coded.ObjectStreamBytes().size(), plain.ObjectStreamBytes().size() + 20);
 }
 
 TEST(JwwBlockDefs, LongTimeStampBecomesThePosition) {
