@@ -317,8 +317,11 @@ TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, double saveScale,
     TGlb glb;
     try {
         BuildGlb(fig, saveScale * 0.001, names, glb);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         error = "Out of memory while writing \"" + dst + "\".";
+        return TSaveResult::Failed;
+    } catch (const std::exception& e) {
+        error = e.what();
         return TSaveResult::Failed;
     }
     const size_t bin = glb.pos.size() * 4 + glb.idx.size();
