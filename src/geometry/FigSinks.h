@@ -11,8 +11,9 @@ namespace velmora {
 // A conversion is one walk over a drawing's entities that applies the filters and picks the
 // builder for each entity, written once over a sink: the same walk first sizes the list with
 // TFigRoomSink and then fills it with TFigBuildSink, so a rule cannot be applied in one pass
-// and forgotten in the other. Both sinks take the same calls; coordinates arrive as the file
-// gives them (scaled where the name says so), and the sink decides what a damaged value means.
+// and forgotten in the other. Both sinks take the same calls, named after the builders they
+// lead to: Line gets scaled coordinates, every other call the file's own with the scale beside
+// them. The sink decides what a value that is no number means.
 
 inline bool FigAllFinite(std::initializer_list<double> values) {
     for (const double v : values) {

@@ -14,7 +14,6 @@
 #include "geometry/FigGroups.h"
 #include "gltf/GltfDocument.h"
 #include "util/Func2.h"
-#include "util/NumText.h"
 #include "util/Prefetch.h"
 
 #ifndef VELMORA_VERSION_TEXT
