@@ -1,7 +1,6 @@
 #include "app/FileInfo.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "jww/JwsData.h"
 #include "jww/JwwData.h"
 #include "util/Func2.h"
+#include "util/JsonWriter.h"
 
 namespace velmora {
 
@@ -111,34 +111,27 @@ TInfo Inspect(const std::string& path) {
 }  // namespace
 
 std::string JsonQuote(const std::string& text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
+    TJsonWriter j;
+    j.String(text);
+    return j.Take();
 }
 
 std::string FileInfoJson(const std::string& path) {
     const TInfo info = Inspect(path);
-    std::string out = "{\"file\": " + JsonQuote(path) + ", \"kind\": " + JsonQuote(info.kind);
-    out += std::string(", \"check\": ") + (info.check ? "true" : "false");
-    out += std::string(", \"read\": ") + (info.read ? "true" : "false");
-    if (!info.damage.empty()) out += ", \"damage\": " + JsonQuote(info.damage);
-    out += ", \"version\": " + IntToText(info.version);
-    for (const auto& [key, value] : info.counts) {
-        out += std::string(", \"") + key + "\": " + IntToText(value);
-    }
-    return out + "}";
+    // A file name need not be UTF-8 (one in a legacy code page, say): the writer keeps the
+    // line valid JSON whatever its bytes.
+    TJsonWriter j(TJsonStyle::Spaced);
+    j.BeginObject();
+    j.Member("file", path);
+    j.Member("kind", info.kind);
+    j.Member("check", info.check);
+    j.Member("read", info.read);
+    if (!info.damage.empty()) j.Member("damage", info.damage);
+    j.Member("version", info.version);
+    for (const auto& [key, value] : info.counts)
+        j.Member(key, value);
+    j.EndObject();
+    return j.Take();
 }
 
 }  // namespace velmora

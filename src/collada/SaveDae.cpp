@@ -386,10 +386,6 @@ class TNormalText {
     bool valid_ = false;
 };
 
-int CornerCount(int32_t typ) {
-    return FigCornerCount(typ);
-}
-
 void WriteHeader(TDaeOut& out, std::string_view created, std::string_view now, bool compact) {
     out.Line(R"(<?xml version="1.0" encoding="utf-8"?>)");
     out.Line(R"(<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">)");
@@ -449,38 +445,57 @@ void WriteMaterials(TDaeOut& out, const TFigList& fig, const TFigGroups& layout)
 constexpr size_t kEntryAhead = 16;
 constexpr size_t kCornerAhead = 8;
 
-// faces: room for the face entries of a group, reused from group to group.
-void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, const TFigGroup& g,
-                   double F, TNormalText& normals, bool compact, std::vector<uint32_t>& faces) {
-    // Every entry of the group is written, also one whose stored layer or key lies out of
-    // range and is counted under layer 0 or key 1, so that counts and geometry agree.
-    // A group's entries lie scattered over the list, so each pass over them costs a walk
-    // through memory: the faces are picked out once, and the segments, which need nothing but
-    // their number after their positions, are walked once more only.
-    const std::vector<TFigEntry>& entries = fig.Entries();
+// What one geometry holds: its faces picked out in group order, and its counts.
+struct TGeometryParts {
+    std::vector<uint32_t> faces;  // reused from group to group
     uint64_t segs = 0, tris = 0, verts = 0;
-    faces.clear();
+};
+
+// Every entry of the group is written, also one whose stored layer or key lies out of range
+// and is counted under layer 0 or key 1, so that counts and geometry agree. A group's entries
+// lie scattered over the list, so each pass over them costs a walk through memory: the faces
+// are picked out once, and the segments, which need nothing but their number after their
+// positions, are walked once more only.
+void SplitGroup(const TFigList& fig, const TFigGroups& layout, const TFigGroup& g,
+                TGeometryParts& parts) {
+    const std::vector<TFigEntry>& entries = fig.Entries();
+    parts.segs = parts.tris = parts.verts = 0;
+    parts.faces.clear();
     const uint32_t* order = layout.order.data();
     for (size_t i = g.begin; i < g.end; ++i) {
         if (i + kEntryAhead < g.end) Prefetch(&entries[order[i + kEntryAhead]]);
         const uint32_t k = order[i];
         const int32_t typ = entries[k].typ;
-        verts += static_cast<uint64_t>(CornerCount(typ));
+        parts.verts += static_cast<uint64_t>(FigCornerCount(typ));
         if (typ == kFigTypLine) {
-            ++segs;
+            ++parts.segs;
             continue;
         }
-        faces.push_back(k);
-        tris += typ == kFigTypTri ? 1 : 2;
+        parts.faces.push_back(k);
+        parts.tris += typ == kFigTypTri ? 1 : 2;
     }
-    const std::string G = "layer" + std::to_string(g.lay) + "-C" + std::to_string(g.col);
-    const std::string C = std::to_string(g.col);
+}
 
-    out.Line("  <geometry id=\"" + G + "\" name=\"" + G + "\">");
-    out.Line("    <mesh>");
+// The closing lines of a float_array of verts points and its accessor.
+void WriteAccessorOf(TDaeOut& out, const std::string& array, uint64_t verts, const char* close) {
+    out.Line("        </float_array>");
+    out.Line("        <technique_common>");
+    out.Line("          <accessor source=\"#" + array + "\" count=\"" + std::to_string(verts) +
+             "\" stride=\"3\">");
+    for (const char* axis : {"X", "Y", "Z"})
+        out.Line(std::string("            <param name=\"") + axis + "\" type=\"float\"" + close);
+    out.Line("          </accessor>");
+    out.Line("        </technique_common>");
+    out.Line("      </source>");
+}
+
+// Positions of the faces' corners, then of the segments' ends, one entry a line.
+void WritePositions(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, const TFigGroup& g,
+                    double F, const TGeometryParts& parts, const std::string& G) {
+    const std::vector<TFigEntry>& entries = fig.Entries();
     out.Line("      <source id=\"" + G + "-Pos\">");
     out.Line("        <float_array id=\"" + G + "-Pos-array\" count=\"" +
-             std::to_string(3 * verts) + "\">");
+             std::to_string(3 * parts.verts) + "\">");
     // Every z of the list is 0, so its text is the same for every corner.
     char zText[kMaxFixedChars];
     const std::string_view z(zText, static_cast<size_t>(PutFixed9(zText, 0.0 * F) - zText));
@@ -488,7 +503,7 @@ void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, 
         const T2Dpoint* pt = fig.Corners(f);
         char* o = out.Room(TDaeOut::kLineRoom);
         o = PutText(o, "          ");
-        const int corners = CornerCount(f.typ);
+        const int corners = FigCornerCount(f.typ);
         for (int c = 0; c < corners; ++c) {
             if (c > 0) *o++ = ' ';
             o = PutFixed9(o, pt[c].x * F);
@@ -500,9 +515,10 @@ void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, 
         o = PutText(o, "\r\n");
         out.Commit(o);
     };
-    for (const uint32_t k : faces)
+    for (const uint32_t k : parts.faces)
         position(entries[k]);
-    if (segs > 0) {
+    if (parts.segs > 0) {
+        const uint32_t* order = layout.order.data();
         for (size_t i = g.begin; i < g.end; ++i) {
             if (i + kEntryAhead < g.end) Prefetch(&entries[order[i + kEntryAhead]]);
             if (i + kCornerAhead < g.end) {
@@ -515,99 +531,81 @@ void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, 
             if (f.typ == kFigTypLine) position(f);
         }
     }
-    out.Line("        </float_array>");
-    out.Line("        <technique_common>");
-    out.Line("          <accessor source=\"#" + G + "-Pos-array\" count=\"" +
-             std::to_string(verts) + "\" stride=\"3\">");
-    out.Line("            <param name=\"X\" type=\"float\" />");
-    out.Line("            <param name=\"Y\" type=\"float\" />");
-    out.Line("            <param name=\"Z\" type=\"float\" />");
-    out.Line("          </accessor>");
-    out.Line("        </technique_common>");
-    out.Line("      </source>");
+    WriteAccessorOf(out, G + "-Pos-array", parts.verts, " />");
+}
 
-    if (tris > 0) {
-        // One normal per vertex, in the order of the positions, so that the shared index of
-        // the vertices input addresses both sources alike.
-        out.Line("      <source id=\"" + G + "-Normal\">");
-        out.Line("        <float_array id=\"" + G + "-Normal-array\" count=\"" +
-                 std::to_string(3 * verts) + "\">");
-        std::string up;
-        {
-            char buf[3 * kMaxFixedChars + 4];
-            char* o = PutFixed9(buf, 0.0);
-            *o++ = ' ';
-            o = PutFixed9(o, 0.0);
-            *o++ = ' ';
-            o = PutFixed9(o, F);
-            up.assign(buf, o);
+// One normal per vertex, in the order of the positions, so that the shared index of the
+// vertices input addresses both sources alike. Only geometries with faces have normals.
+void WriteNormals(TDaeOut& out, const TFigList& fig, double F, TNormalText& normals,
+                  const TGeometryParts& parts, const std::string& G) {
+    out.Line("      <source id=\"" + G + "-Normal\">");
+    out.Line("        <float_array id=\"" + G + "-Normal-array\" count=\"" +
+             std::to_string(3 * parts.verts) + "\">");
+    for (const uint32_t k : parts.faces) {
+        const TFigEntry& f = fig.Entries()[k];
+        T3Dpoint n = TFigList::FigFaceNormal(f.typ, fig.Corners(f));
+        n = {n.x * F, n.y * F, n.z * F};
+        const std::string_view text = normals.Of(n);
+        const int corners = FigCornerCount(f.typ);
+        char* o = out.Room(TDaeOut::kLineRoom);
+        o = PutText(o, "          ");
+        for (int c = 0; c < corners; ++c) {
+            if (c > 0) *o++ = ' ';
+            o = PutText(o, text);
         }
-        for (const uint32_t k : faces) {
-            const TFigEntry& f = entries[k];
-            T3Dpoint n = TFigList::FigFaceNormal(f.typ, fig.Corners(f));
-            n = {n.x * F, n.y * F, n.z * F};
-            const std::string_view text = normals.Of(n);
-            const int corners = CornerCount(f.typ);
-            char* o = out.Room(TDaeOut::kLineRoom);
-            o = PutText(o, "          ");
-            for (int c = 0; c < corners; ++c) {
-                if (c > 0) *o++ = ' ';
-                o = PutText(o, text);
-            }
-            o = PutText(o, "\r\n");
-            out.Commit(o);
-        }
-        // Every segment's line is the same.
-        const std::string segmentLine = "          " + up + " " + up + "\r\n";
-        for (uint64_t i = 0; i < segs; ++i)
-            out.Put(segmentLine);
-        out.Line("        </float_array>");
-        out.Line("        <technique_common>");
-        out.Line("          <accessor source=\"#" + G + "-Normal-array\" count=\"" +
-                 std::to_string(verts) + "\" stride=\"3\">");
-        out.Line("            <param name=\"X\" type=\"float\"/>");
-        out.Line("            <param name=\"Y\" type=\"float\"/>");
-        out.Line("            <param name=\"Z\" type=\"float\"/>");
-        out.Line("          </accessor>");
-        out.Line("        </technique_common>");
-        out.Line("      </source>");
+        o = PutText(o, "\r\n");
+        out.Commit(o);
     }
-
-    out.Line("      <vertices id=\"" + G + "-Vtx\">");
-    out.Line("        <input semantic=\"POSITION\" source=\"#" + G + "-Pos\" />");
-    if (tris > 0) out.Line("        <input semantic=\"NORMAL\" source=\"#" + G + "-Normal\" />");
-    out.Line("      </vertices>");
-
-    const std::string vertexInput =
-        "        <input offset=\"0\" semantic=\"VERTEX\" source=\"#" + G + "-Vtx\" />\r\n";
-    uint64_t n = 0;
-    if (tris > 0) {
-        out.Line("      <triangles count=\"" + std::to_string(tris) + "\" material=\"Color" + C +
-                 "\">");
-        out.Put(vertexInput);
-        out.Line("        <p>");
-        for (const uint32_t k : faces) {
-            const TFigEntry& f = entries[k];
-            char* o = out.Room(TDaeOut::kLineRoom);
-            o = PutText(o, "        ");
-            const uint64_t tri[3] = {n, n + 1, n + 2};
-            const uint64_t sqr[6] = {n, n + 1, n + 2, n, n + 2, n + 3};
-            const uint64_t* idx = f.typ == kFigTypTri ? tri : sqr;
-            const int count = f.typ == kFigTypTri ? 3 : 6;
-            for (int k = 0; k < count; ++k) {
-                if (k > 0) *o++ = ' ';
-                o = PutUint(o, idx[k]);
-            }
-            o = PutText(o, "\r\n");
-            out.Commit(o);
-            n += f.typ == kFigTypTri ? 3 : 4;
-        }
-        out.Line("        </p>");
-        out.Line("      </triangles>");
+    // Every segment's line is the same: up.
+    std::string up;
+    {
+        char buf[3 * kMaxFixedChars + 4];
+        char* o = PutFixed9(buf, 0.0);
+        *o++ = ' ';
+        o = PutFixed9(o, 0.0);
+        *o++ = ' ';
+        o = PutFixed9(o, F);
+        up.assign(buf, o);
     }
-    if (segs > 0 && compact) {
-        // One element for all segments: importers that build a mesh per element slow down
-        // with the square of their number.
+    const std::string segmentLine = "          " + up + " " + up + "\r\n";
+    for (uint64_t i = 0; i < parts.segs; ++i)
+        out.Put(segmentLine);
+    WriteAccessorOf(out, G + "-Normal-array", parts.verts, "/>");
+}
+
+// The faces' triangles, a quadrilateral as two; vertices are numbered from n, which is left
+// after the last.
+void WriteTriangles(TDaeOut& out, const TFigList& fig, const TGeometryParts& parts,
+                    const std::string& vertexInput, const std::string& C, uint64_t& n) {
+    out.Line("      <triangles count=\"" + std::to_string(parts.tris) + "\" material=\"Color" + C +
+             "\">");
+    out.Put(vertexInput);
+    out.Line("        <p>");
+    for (const uint32_t k : parts.faces) {
+        const TFigEntry& f = fig.Entries()[k];
+        char* o = out.Room(TDaeOut::kLineRoom);
+        o = PutText(o, "        ");
+        const uint64_t tri[3] = {n, n + 1, n + 2};
+        const uint64_t sqr[6] = {n, n + 1, n + 2, n, n + 2, n + 3};
+        const uint64_t* idx = f.typ == kFigTypTri ? tri : sqr;
+        const int count = f.typ == kFigTypTri ? 3 : 6;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) *o++ = ' ';
+            o = PutUint(o, idx[i]);
+        }
+        o = PutText(o, "\r\n");
+        out.Commit(o);
+        n += f.typ == kFigTypTri ? 3 : 4;
+    }
+    out.Line("        </p>");
+    out.Line("      </triangles>");
+}
+
+// The segments, vertices numbered from n: compact gives one element for all of them, as
+// importers that build a mesh per element slow down with the square of their number.
+void WriteLines(TDaeOut& out, uint64_t segs, const std::string& vertexInput, const std::string& C,
+                bool compact, uint64_t n) {
+    if (compact) {
         out.Line("      <lines count=\"" + std::to_string(segs) + "\" material=\"Color" + C +
                  "\">");
         out.Put(vertexInput);
@@ -624,20 +622,43 @@ void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, 
         }
         out.Line("        </p>");
         out.Line("      </lines>");
-    } else if (segs > 0) {
-        const std::string open = "      <lines count=\"1\" material=\"Color" + C + "\">\r\n" +
-                                 vertexInput + "        <p>";
-        for (uint64_t i = 0; i < segs; ++i) {
-            char* o = out.Room(open.size() + 64);
-            o = PutText(o, open);
-            o = PutUint(o, n);
-            *o++ = ' ';
-            o = PutUint(o, n + 1);
-            o = PutText(o, "</p>\r\n      </lines>\r\n");
-            out.Commit(o);
-            n += 2;
-        }
+        return;
     }
+    const std::string open =
+        "      <lines count=\"1\" material=\"Color" + C + "\">\r\n" + vertexInput + "        <p>";
+    for (uint64_t i = 0; i < segs; ++i) {
+        char* o = out.Room(open.size() + 64);
+        o = PutText(o, open);
+        o = PutUint(o, n);
+        *o++ = ' ';
+        o = PutUint(o, n + 1);
+        o = PutText(o, "</p>\r\n      </lines>\r\n");
+        out.Commit(o);
+        n += 2;
+    }
+}
+
+// One geometry per layer and key: positions, normals when it has faces, then the faces and
+// the segments in the order of the positions.
+void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, const TFigGroup& g,
+                   double F, TNormalText& normals, bool compact, TGeometryParts& parts) {
+    SplitGroup(fig, layout, g, parts);
+    const std::string G = "layer" + std::to_string(g.lay) + "-C" + std::to_string(g.col);
+    const std::string C = std::to_string(g.col);
+    out.Line("  <geometry id=\"" + G + "\" name=\"" + G + "\">");
+    out.Line("    <mesh>");
+    WritePositions(out, fig, layout, g, F, parts, G);
+    if (parts.tris > 0) WriteNormals(out, fig, F, normals, parts, G);
+    out.Line("      <vertices id=\"" + G + "-Vtx\">");
+    out.Line("        <input semantic=\"POSITION\" source=\"#" + G + "-Pos\" />");
+    if (parts.tris > 0)
+        out.Line("        <input semantic=\"NORMAL\" source=\"#" + G + "-Normal\" />");
+    out.Line("      </vertices>");
+    const std::string vertexInput =
+        "        <input offset=\"0\" semantic=\"VERTEX\" source=\"#" + G + "-Vtx\" />\r\n";
+    uint64_t n = 0;
+    if (parts.tris > 0) WriteTriangles(out, fig, parts, vertexInput, C, n);
+    if (parts.segs > 0) WriteLines(out, parts.segs, vertexInput, C, compact, n);
     out.Line("    </mesh>");
     out.Line("  </geometry>");
 }
@@ -682,9 +703,9 @@ void WriteDocument(TDaeOut& out, TFigList& fig, double F, std::string_view creat
     WriteMaterials(out, fig, layout);
     out.Line("<library_geometries>");
     TNormalText normals;
-    std::vector<uint32_t> faces;
+    TGeometryParts parts;
     for (const TFigGroup& g : layout.groups)
-        WriteGeometry(out, fig, layout, g, F, normals, compact, faces);
+        WriteGeometry(out, fig, layout, g, F, normals, compact, parts);
     out.Line("</library_geometries>");
     WriteScene(out, layout);
     out.Line("<scene>");

@@ -6,7 +6,7 @@
 namespace velmora {
 
 TFigGroups BuildFigGroups(TFigList& fig) {
-    // FigCountLay and FigCountCol(-1, 13) (segments, triangles, quadrilaterals) in one walk.
+    // Entries per layer, and per key those of the written kinds, in one walk.
     fig.FigLay.fill(0);
     fig.FigCol.fill(0);
     for (const TFigEntry& e : fig.Entries()) {

@@ -26,7 +26,7 @@ struct TFigGroups {
     std::vector<TFigGroup> groups;  // ascending by layer, then key
 };
 
-// Refreshes the counts of fig (FigCountLay, FigCountCol(-1, 13)) and groups its entries in
+// Refreshes the counts of fig (FigLay, FigCol) and groups its entries in
 // time that grows with the list, not with layers times keys. May throw std::bad_alloc.
 TFigGroups BuildFigGroups(TFigList& fig);
 
@@ -39,7 +39,7 @@ inline int FigGroupKey(int32_t col) {
     return TFigList::FigCountedKey(col);
 }
 inline bool IsWrittenKind(int32_t typ) {
-    return TFigList::FigKindSelected(13, typ);
+    return TFigList::FigWrittenKind(typ);
 }
 
 }  // namespace velmora

@@ -86,35 +86,6 @@ void TFigList::Fig3DClear() {
     std::vector<T2Dpoint>().swap(points_);
 }
 
-void TFigList::FigCountLay() {
-    FigCountLay(FigLay);
-}
-
-void TFigList::FigCountCol(int layer, int kinds) {
-    FigCountCol(layer, kinds, FigCol);
-}
-
-void TFigList::FigCountLay(TLayCounts& lay) const {
-    lay.fill(0);
-    for (const TFigEntry& e : entries_)
-        ++lay[e.lay];
-}
-
-bool TFigList::FigKindSelected(int kinds, int32_t typ) {
-    if (kinds == -1 || kinds == 15) return true;
-    return ((kinds & 1) && typ == kFigTypLine) || ((kinds & 2) && typ == 2) ||
-           ((kinds & 4) && typ == kFigTypTri) || ((kinds & 8) && typ == kFigTypSqr);
-}
-
-void TFigList::FigCountCol(int layer, int kinds, TColCounts& col) const {
-    col.fill(0);
-    for (const TFigEntry& e : entries_) {
-        if (layer != -1 && e.lay != layer) continue;
-        if (!FigKindSelected(kinds, e.typ)) continue;
-        ++col[e.col];
-    }
-}
-
 int TFigList::FigColKeyIndex(int32_t value) const {
     for (int k = 1; k <= kFigColKeyMax; ++k) {
         if (FigColKey[static_cast<size_t>(k)] == value) return k;

@@ -47,7 +47,7 @@ constexpr int32_t kFigTypTri = 11;
 constexpr int32_t kFigTypSqr = 12;
 constexpr int kFigLayerCount = 256;
 constexpr int kFigColKeyMax = 5266;
-// Kinds outside 0 .. 254 are kept as this one; only "every kind" selects them.
+// Kinds outside 0 .. 254 are kept as this one; no writer takes them.
 constexpr uint8_t kFigTypOther = 255;
 
 // Corners a primitive of kind typ keeps: 2 for a segment, 3 for a triangle, else 4.
@@ -65,8 +65,9 @@ class TFigList {
 
     // Polled every few thousand appends; nullptr when nobody can stop a conversion.
     const TStopFlag* Stop = nullptr;
+    // Entries per layer, and written entries per key (indexed 1 .. kFigColKeyMax, slot 0
+    // unused), as BuildFigGroups last counted them.
     std::array<int, kFigLayerCount> FigLay{};
-    // Indexed 1 .. kFigColKeyMax; slot 0 is unused.
     std::array<int, kFigColKeyMax + 1> FigCol{};
     // Colour of each key as 0x00BBGGRR, indexed 1 .. kFigColKeyMax; slots above FigColKeyN are 0.
     std::array<int32_t, kFigColKeyMax + 1> FigColKey{};
@@ -107,23 +108,13 @@ class TFigList {
     // Empties the list and releases its storage.
     void Fig3DClear();
 
-    using TLayCounts = std::array<int, kFigLayerCount>;
-    using TColCounts = std::array<int, kFigColKeyMax + 1>;
-
-    // Fills FigLay: entries per layer, a layer outside 0 .. 255 counted under 0.
-    void FigCountLay();
-    // Fills FigCol: entries per key (a key outside 1 .. kFigColKeyMax counted under 1) of one
-    // layer (-1: every layer) and the kinds selected by FigKindSelected.
-    void FigCountCol(int layer, int kinds);
-    // The same counts into the caller's arrays, for readers of a list they may not change.
-    void FigCountLay(TLayCounts& lay) const;
-    void FigCountCol(int layer, int kinds, TColCounts& col) const;
-
     // The layer and key under which an entry is counted and written.
     static int FigCountedLayer(int32_t lay) { return (lay < 0 || lay >= kFigLayerCount) ? 0 : lay; }
     static int FigCountedKey(int32_t col) { return (col < 1 || col > kFigColKeyMax) ? 1 : col; }
-    // kinds -1 or 15 select every kind, else bits 1, 2, 4, 8 select typ 1, 2, 11, 12.
-    static bool FigKindSelected(int kinds, int32_t typ);
+    // The kinds the writers take: segments, triangles and quadrilaterals.
+    static bool FigWrittenKind(int32_t typ) {
+        return typ == kFigTypLine || typ == kFigTypTri || typ == kFigTypSqr;
+    }
 
     // First key 1 .. kFigColKeyMax (empty slots included) whose colour is value; 7 when none.
     int FigColKeyIndex(int32_t value) const;

@@ -1,20 +1,19 @@
 #include "gltf/SaveGlb.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <new>
-#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "geometry/FigGroups.h"
+#include "gltf/GltfDocument.h"
 #include "util/Func2.h"
-#include "util/NumText.h"
 #include "util/Prefetch.h"
 
 #ifndef VELMORA_VERSION_TEXT
@@ -31,80 +30,6 @@ fs::path PathOf(const std::string& utf8) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
-// A tiny JSON emitter: numbers in their shortest exact text, strings escaped and kept valid UTF-8.
-class TJson {
-  public:
-    std::string text;
-
-    void Raw(std::string_view s) { text += s; }
-    void Int(uint64_t v) {
-        char buf[24];
-        text.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-    }
-    // Shortest text that reads back as v exactly; non-finite values and -0 as 0.
-    void Num(double v) {
-        if (!std::isfinite(v)) v = 0;
-        v += 0.0;
-        text += ShortestText(v);
-    }
-    void Str(std::string_view s) {
-        text += '"';
-        size_t i = 0;
-        while (i < s.size()) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            const size_t len = Utf8Length(s, i);
-            if (len == 0) {
-                text += "\xEF\xBF\xBD";  // a byte that starts no valid sequence
-                ++i;
-                continue;
-            }
-            if (c == '"' || c == '\\') {
-                text += '\\';
-                text += static_cast<char>(c);
-            } else if (c < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                text += "\\u00";
-                text += kHex[c >> 4];
-                text += kHex[c & 15];
-            } else {
-                text.append(s.substr(i, len));
-            }
-            i += len;
-        }
-        text += '"';
-    }
-
-  private:
-    // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
-    static size_t Utf8Length(std::string_view s, size_t i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) return 1;
-        size_t n = 0;
-        uint32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            n = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 4;
-            cp = c & 0x07;
-        } else {
-            return 0;
-        }
-        if (s.size() - i < n) return 0;
-        for (size_t k = 1; k < n; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return 0;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-        return n;
-    }
-};
-
 double SrgbToLinear(uint32_t byte) {
     const double c = byte / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -113,10 +38,6 @@ double SrgbToLinear(uint32_t byte) {
 float Finite(double v) {
     const auto f = static_cast<float>(v);
     return std::isfinite(f) ? f : 0.0f;
-}
-
-int CornerCount(int32_t typ) {
-    return typ == kFigTypLine ? 2 : typ == kFigTypTri ? 3 : 4;
 }
 
 // How far ahead the packing walk asks for entries, and for the corners of entries it asked
@@ -199,21 +120,18 @@ struct TGlb {
     std::vector<uint8_t> idx;
 };
 
-void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
-    const TFigGroups groups = BuildFigGroups(fig);
-
-    // The centre of the written corners, in metres.
+// The centre of the written corners, in metres, and how many corners are written.
+void WrittenCentre(const TFigList& fig, double F, double centre[2], size_t& allCorners) {
     double lo[2] = {std::numeric_limits<double>::infinity(),
                     std::numeric_limits<double>::infinity()};
     double hi[2] = {-lo[0], -lo[1]};
-    const std::vector<TFigEntry>& entries = fig.Entries();
     // In list order: the groups hold the same entries, scattered.
-    size_t allCorners = 0;
-    for (const TFigEntry& f : entries) {
+    allCorners = 0;
+    for (const TFigEntry& f : fig.Entries()) {
         if (!IsWrittenKind(f.typ)) continue;
-        allCorners += static_cast<size_t>(CornerCount(f.typ));
+        allCorners += static_cast<size_t>(FigCornerCount(f.typ));
         const T2Dpoint* pt = fig.Corners(f);
-        for (int c = 0; c < CornerCount(f.typ); ++c) {
+        for (int c = 0; c < FigCornerCount(f.typ); ++c) {
             const double xy[2] = {pt[c].x * F, pt[c].y * F};
             for (int a = 0; a < 2; ++a) {
                 if (!std::isfinite(xy[a])) continue;
@@ -222,11 +140,15 @@ void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
             }
         }
     }
-    double centre[2] = {0, 0};
-    for (int a = 0; a < 2; ++a) {
-        if (lo[a] <= hi[a]) centre[a] = lo[a] + (hi[a] - lo[a]) / 2;
-    }
+    for (int a = 0; a < 2; ++a)
+        centre[a] = lo[a] <= hi[a] ? lo[a] + (hi[a] - lo[a]) / 2 : 0;
+}
 
+// The binary chunk: per group its shared vertices relative to the centre, then its line and
+// triangle indices, each part 4-byte aligned.
+std::vector<TPacked> PackGroups(const TFigList& fig, const TFigGroups& groups, double F,
+                                const double centre[2], size_t allCorners, TGlb& glb) {
+    const std::vector<TFigEntry>& entries = fig.Entries();
     // Room for every corner up front: growing a chunk of this size step by step costs more
     // than packing it.
     glb.pos.reserve(allCorners * 3);
@@ -244,7 +166,7 @@ void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
         tris.clear();
         size_t corners = 0;
         for (size_t k = g.begin; k < g.end; ++k)
-            corners += static_cast<size_t>(CornerCount(entries[groups.order[k]].typ));
+            corners += static_cast<size_t>(FigCornerCount(entries[groups.order[k]].typ));
         table.Reset(corners);
         const size_t first = glb.pos.size();
         for (size_t k = g.begin; k < g.end; ++k) {
@@ -256,7 +178,7 @@ void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
             const TFigEntry& f = entries[groups.order[k]];
             const T2Dpoint* pt = fig.Corners(f);
             uint32_t v[4];
-            for (int c = 0; c < CornerCount(f.typ); ++c) {
+            for (int c = 0; c < FigCornerCount(f.typ); ++c) {
                 // Every z of the list is 0.
                 const double x = pt[c].x * F, y = pt[c].y * F, z = 0.0 * F;
                 const float q[3] = {Finite((std::isfinite(x) ? x : 0) - centre[0]), Finite(z),
@@ -292,165 +214,87 @@ void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
         AppendIndices(glb.idx, tris, p.wide);
         packed.push_back(p);
     }
+    return packed;
+}
 
-    // Materials in key order; their index by key.
-    std::vector<int> material(kFigColKeyMax + 1, -1);
-    TJson j;
-    j.Raw("{\"asset\":{\"version\":\"2.0\",\"generator\":");
-    j.Str("Velmora " VELMORA_VERSION_TEXT);
-    j.Raw("}");
-    int materials = 0;
-    for (int k = 1; k <= kFigColKeyMax; ++k) {
-        if (groups.keyUsed[static_cast<size_t>(k)]) material[static_cast<size_t>(k)] = materials++;
-    }
-    if (materials > 0) j.Raw(",\"extensionsUsed\":[\"KHR_materials_unlit\"]");
-    j.Raw(",\"scene\":0,\"scenes\":[{\"name\":");
-    j.Str(names.Drawing);
-    j.Raw(",\"nodes\":[0]}],\"nodes\":[{\"name\":");
-    j.Str(names.Drawing);
-    j.Raw(",\"translation\":[");
-    j.Num(centre[0]);
-    j.Raw(",0,");
-    j.Num(-centre[1]);
-    j.Raw("]");
-    std::vector<int> layers;
-    for (int L = 0; L < kFigLayerCount; ++L) {
-        if (groups.layUsed[static_cast<size_t>(L)]) layers.push_back(L);
-    }
-    if (!layers.empty()) {
-        j.Raw(",\"children\":[");
-        for (size_t i = 0; i < layers.size(); ++i) {
-            if (i > 0) j.Raw(",");
-            j.Int(i + 1);
-        }
-        j.Raw("]");
-    }
-    j.Raw("}");
-    // One mesh per layer that has primitives.
-    std::vector<std::pair<size_t, size_t>> meshOf;  // range of packed per mesh
-    int meshes = 0;
+// The root node at the centre with one child per layer in use, and one mesh per layer that
+// has written primitives.
+void AddNodesAndMeshes(const TFigGroups& groups, const std::vector<TPacked>& packed,
+                       const std::vector<size_t>& material, const double centre[2],
+                       const TGlbNames& names, TGltfDocument& doc) {
+    TGltfNode& root = doc.nodes.emplace_back();
+    root.name = names.Drawing;
+    root.hasTranslation = true;
+    root.translation = {centre[0], 0, -centre[1]};
     size_t gi = 0;
-    for (const int L : layers) {
-        j.Raw(",{\"name\":");
-        j.Str(LayerNodeName(L, names.Layers[static_cast<size_t>(L)]));
-        const size_t b = gi;
-        while (gi < packed.size() && packed[gi].lay == L)
-            ++gi;
-        if (gi > b) {
-            j.Raw(",\"mesh\":");
-            j.Int(static_cast<uint64_t>(meshes++));
-            meshOf.push_back({b, gi});
+    for (int L = 0; L < kFigLayerCount; ++L) {
+        if (!groups.layUsed[static_cast<size_t>(L)]) continue;
+        doc.nodes[0].children.push_back(doc.nodes.size());
+        TGltfNode& node = doc.nodes.emplace_back();
+        node.name = LayerNodeName(L, names.Layers[static_cast<size_t>(L)]);
+        if (gi == packed.size() || packed[gi].lay != L) continue;
+        node.mesh = static_cast<int>(doc.meshes.size());
+        TGltfMesh& mesh = doc.meshes.emplace_back();
+        mesh.name = "layer" + std::to_string(L);
+        // Accessors per group: its positions, then its line and its triangle indices.
+        for (; gi < packed.size() && packed[gi].lay == L; ++gi) {
+            const TPacked& p = packed[gi];
+            const size_t position = doc.accessors.size();
+            TGltfAccessor& a = doc.accessors.emplace_back();
+            a.bufferView = 0;
+            a.byteOffset = p.posOffset;
+            a.componentType = kGltfFloat;
+            a.count = p.vertices;
+            a.vec3 = true;
+            std::copy(p.min, p.min + 3, a.min.begin());
+            std::copy(p.max, p.max + 3, a.max.begin());
+            for (const auto& [mode, offset, count] : {std::tuple{1, p.lineOffset, p.lineCount},
+                                                      std::tuple{4, p.triOffset, p.triCount}}) {
+                if (count == 0) continue;
+                mesh.primitives.push_back(
+                    {position, doc.accessors.size(), material[static_cast<size_t>(p.col)], mode});
+                TGltfAccessor& idx = doc.accessors.emplace_back();
+                idx.bufferView = 1;
+                idx.byteOffset = offset;
+                idx.componentType = p.wide ? kGltfUnsignedInt : kGltfUnsignedShort;
+                idx.count = count;
+            }
         }
-        j.Raw("}");
     }
-    j.Raw("]");
+}
 
-    // Accessors: per packed group its positions, then its line and triangle indices.
-    size_t accessors = 0;
-    std::vector<std::array<size_t, 3>> acc(packed.size());
-    if (meshes > 0) {
-        j.Raw(",\"meshes\":[");
-        for (int m = 0; m < meshes; ++m) {
-            if (m > 0) j.Raw(",");
-            const auto [b, e] = meshOf[static_cast<size_t>(m)];
-            j.Raw("{\"name\":");
-            j.Str("layer" + std::to_string(packed[b].lay));
-            j.Raw(",\"primitives\":[");
-            bool firstPrim = true;
-            for (size_t k = b; k < e; ++k) {
-                TPacked& p = packed[k];
-                acc[k][0] = accessors++;
-                acc[k][1] = p.lineCount > 0 ? accessors++ : 0;
-                acc[k][2] = p.triCount > 0 ? accessors++ : 0;
-                for (const int mode : {1, 4}) {
-                    const size_t count = mode == 1 ? p.lineCount : p.triCount;
-                    if (count == 0) continue;
-                    if (!firstPrim) j.Raw(",");
-                    firstPrim = false;
-                    j.Raw("{\"attributes\":{\"POSITION\":");
-                    j.Int(acc[k][0]);
-                    j.Raw("},\"indices\":");
-                    j.Int(acc[k][mode == 1 ? 1 : 2]);
-                    j.Raw(",\"material\":");
-                    j.Int(static_cast<uint64_t>(material[static_cast<size_t>(p.col)]));
-                    j.Raw(",\"mode\":");
-                    j.Int(static_cast<uint64_t>(mode));
-                    j.Raw("}");
-                }
-            }
-            j.Raw("]}");
-        }
-        j.Raw("]");
+// The document the packed chunk belongs to.
+TGltfDocument GlbDocument(const TFigList& fig, const TFigGroups& groups,
+                          const std::vector<TPacked>& packed, const double centre[2],
+                          const TGlbNames& names, const TGlb& glb) {
+    TGltfDocument doc;
+    doc.generator = "Velmora " VELMORA_VERSION_TEXT;
+    doc.sceneName = names.Drawing;
+    // One material per key in use, in key order.
+    std::vector<size_t> material(kFigColKeyMax + 1, 0);
+    for (int k = 1; k <= kFigColKeyMax; ++k) {
+        if (!groups.keyUsed[static_cast<size_t>(k)]) continue;
+        material[static_cast<size_t>(k)] = doc.materials.size();
+        const auto v = static_cast<uint32_t>(fig.FigColKeyValue(k));
+        doc.materials.push_back({"Color" + std::to_string(k),
+                                 {SrgbToLinear(v & 0xFF), SrgbToLinear((v >> 8) & 0xFF),
+                                  SrgbToLinear((v >> 16) & 0xFF), 1}});
     }
-    if (materials > 0) {
-        j.Raw(",\"materials\":[");
-        bool firstMat = true;
-        for (int k = 1; k <= kFigColKeyMax; ++k) {
-            if (material[static_cast<size_t>(k)] < 0) continue;
-            if (!firstMat) j.Raw(",");
-            firstMat = false;
-            const auto v = static_cast<uint32_t>(fig.FigColKeyValue(k));
-            j.Raw("{\"name\":");
-            j.Str("Color" + std::to_string(k));
-            j.Raw(",\"pbrMetallicRoughness\":{\"baseColorFactor\":[");
-            j.Num(SrgbToLinear(v & 0xFF));
-            j.Raw(",");
-            j.Num(SrgbToLinear((v >> 8) & 0xFF));
-            j.Raw(",");
-            j.Num(SrgbToLinear((v >> 16) & 0xFF));
-            j.Raw(
-                ",1],\"metallicFactor\":0,\"roughnessFactor\":1},\"doubleSided\":true,"
-                "\"extensions\":{\"KHR_materials_unlit\":{}}}");
-        }
-        j.Raw("]");
-    }
+    AddNodesAndMeshes(groups, packed, material, centre, names, doc);
     const size_t posBytes = glb.pos.size() * 4;
-    if (accessors > 0) {
-        j.Raw(",\"accessors\":[");
-        bool firstAcc = true;
-        const auto indexAccessor = [&](size_t offset, size_t count, bool wide) {
-            j.Raw(",{\"bufferView\":1,\"byteOffset\":");
-            j.Int(offset);
-            j.Raw(",\"componentType\":");
-            j.Int(wide ? 5125 : 5123);
-            j.Raw(",\"count\":");
-            j.Int(count);
-            j.Raw(",\"type\":\"SCALAR\"}");
-        };
-        for (size_t k = 0; k < packed.size(); ++k) {
-            const TPacked& p = packed[k];
-            if (!firstAcc) j.Raw(",");
-            firstAcc = false;
-            j.Raw("{\"bufferView\":0,\"byteOffset\":");
-            j.Int(p.posOffset);
-            j.Raw(",\"componentType\":5126,\"count\":");
-            j.Int(p.vertices);
-            j.Raw(",\"type\":\"VEC3\",\"min\":[");
-            for (int a = 0; a < 3; ++a) {
-                if (a > 0) j.Raw(",");
-                j.Num(p.min[a]);
-            }
-            j.Raw("],\"max\":[");
-            for (int a = 0; a < 3; ++a) {
-                if (a > 0) j.Raw(",");
-                j.Num(p.max[a]);
-            }
-            j.Raw("]}");
-            if (p.lineCount > 0) indexAccessor(p.lineOffset, p.lineCount, p.wide);
-            if (p.triCount > 0) indexAccessor(p.triOffset, p.triCount, p.wide);
-        }
-        j.Raw("],\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":");
-        j.Int(posBytes);
-        j.Raw(",\"byteStride\":12,\"target\":34962},{\"buffer\":0,\"byteOffset\":");
-        j.Int(posBytes);
-        j.Raw(",\"byteLength\":");
-        j.Int(glb.idx.size());
-        j.Raw(",\"target\":34963}],\"buffers\":[{\"byteLength\":");
-        j.Int(posBytes + glb.idx.size());
-        j.Raw("}]");
-    }
-    j.Raw("}");
-    glb.json = std::move(j.text);
+    doc.bufferViews = {{0, posBytes, 12, kGltfArrayBuffer},
+                       {posBytes, glb.idx.size(), 0, kGltfElementArrayBuffer}};
+    doc.bufferLength = posBytes + glb.idx.size();
+    return doc;
+}
+
+void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
+    const TFigGroups groups = BuildFigGroups(fig);
+    double centre[2];
+    size_t allCorners = 0;
+    WrittenCentre(fig, F, centre, allCorners);
+    const std::vector<TPacked> packed = PackGroups(fig, groups, F, centre, allCorners, glb);
+    glb.json = GltfJson(GlbDocument(fig, groups, packed, centre, names, glb));
     while (glb.json.size() % 4 != 0)
         glb.json += ' ';
 }
@@ -472,8 +316,11 @@ TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, double saveScale,
     TGlb glb;
     try {
         BuildGlb(fig, saveScale * 0.001, names, glb);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
         error = "Out of memory while writing \"" + dst + "\".";
+        return TSaveResult::Failed;
+    } catch (const std::exception& e) {
+        error = e.what();
         return TSaveResult::Failed;
     }
     const size_t bin = glb.pos.size() * 4 + glb.idx.size();

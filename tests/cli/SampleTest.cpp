@@ -76,6 +76,19 @@ TEST_F(CliOnSample, InfoMarksFilesThatFailTheirCheck) {
     EXPECT_EQ(Cli("--info").status, 2);
 }
 
+// A name in a legacy code page is no UTF-8; the line must still be JSON that a strict reader
+// takes, with the drawing's counts.
+TEST_F(CliOnSample, InfoOfANameThatIsNoUtf8IsStillJson) {
+    if (!test::HaveCommand("python3")) GTEST_SKIP() << "python3 not installed";
+    const std::string name = dir_.File("\x90\x7D\x96\xCA.jww");  // a drawing's name in CP932
+    WriteBytes(name, test::SampleDrawingBytes());
+    const auto r = RunCommand("'" + cli_ + "' --info '" + name +
+                              "' 2>/dev/null | python3 -c 'import json, sys; "
+                              "print(json.loads(sys.stdin.buffer.read())[\"lines\"])'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "6\n");
+}
+
 // Default settings: solids off, points and dimensions on, 12 segments per circle.
 TEST_F(CliOnSample, ConvertsWithTheDefaults) {
     const auto r = Cli("-o '" + dir_.File("") + "' '" + sample_ + "'");

@@ -208,6 +208,10 @@ TEST_F(WindowsConversion, TheListIsSizedOnceForEveryKindAndSetting) {
     for (const auto& [kind, code] : std::vector<std::pair<uint8_t, double>>{
              {111, 0}, {111, 1}, {101, 0}, {101, 5}, {101, 100}, {101, 7}, {105, 2}, {106, 2}})
         w.AddSolid(CurvedSolid(kind, 300, 0.5, 0.2, 0.3, 5, code));
+    // A whole outline or pie never reads its start and sweep, so damage there takes room too.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    w.AddSolid(CurvedSolid(111, 300, 0.5, 0.2, nan, nan, 1));
+    w.AddSolid(CurvedSolid(101, 300, 0.5, 0.2, nan, nan, 100));
     TEntJwwBlockDef def;
     def.nNumber = 1;
     test::AddMember(def, Line(0, 0, 1, 1));

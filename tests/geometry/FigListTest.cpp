@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "geometry/FigGroups.h"
 #include "geometry/FigList.h"
 
 namespace velmora {
@@ -57,48 +58,43 @@ TEST(FigList, AppendKeepsFlatCornersAndTheGivenLayerKeyAndKind) {
     EXPECT_EQ(fig.Entries().capacity(), 0u);
 }
 
-TEST(FigList, EmptyListCountsNothing) {
+// The writers' grouping: every entry counted under its layer (out of range under 0), the
+// written kinds also under their key (out of range under 1) and ordered by layer, key, then
+// list order; kind 2 and unknown kinds are counted per layer but never written.
+TEST(FigList, GroupsCountLayersAndKeysAndOrderTheWrittenKinds) {
     TFigList fig;
-    fig.FigCountLay();
-    fig.FigCountCol(-1, 15);
+    EXPECT_TRUE(BuildFigGroups(fig).groups.empty());
     for (int v : fig.FigLay)
         EXPECT_EQ(v, 0);
-    for (int v : fig.FigCol)
-        EXPECT_EQ(v, 0);
-}
-
-TEST(FigList, OutOfRangeLayerAndKeyCountUnderLayer0AndKey1) {
-    TFigList fig;
-    AddLine(fig, 300, 0);
-    AddLine(fig, -1, 9999);
-    fig.FigCountLay();
-    EXPECT_EQ(fig.FigLay[0], 2);
-    fig.FigCountCol(0, 13);
-    EXPECT_EQ(fig.FigCol[1], 2);
-}
-
-TEST(FigList, CountColSelectsLayerAndKinds) {
-    TFigList fig;
     const T3Dpoint p[4] = {};
-    fig.Fig3DAdd(3, 2, kFigTypLine, p, 2);
+    fig.Fig3DAdd(3, 4, kFigTypSqr, p, 4);   // 0
+    fig.Fig3DAdd(3, 2, kFigTypLine, p, 2);  // 1
     fig.Fig3DAdd(3, 2, 2, p, 2);
-    fig.Fig3DAdd(3, 2, kFigTypTri, p, 3);
-    fig.Fig3DAdd(3, 4, kFigTypSqr, p, 4);
+    fig.Fig3DAdd(3, 2, kFigTypTri, p, 3);  // 3
     fig.Fig3DAdd(3, 4, 99, p, 0);
-    fig.Fig3DAdd(4, 2, kFigTypLine, p, 2);
+    AddLine(fig, 300, 0);    // 5: layer 0, key 1
+    AddLine(fig, -1, 9999);  // 6: layer 0, key 1
+    AddLine(fig, 4, 2);      // 7
 
-    fig.FigCountCol(3, 13);
-    EXPECT_EQ(fig.FigCol[2], 2);
-    EXPECT_EQ(fig.FigCol[4], 1);
-    fig.FigCountCol(-1, 15);
-    EXPECT_EQ(fig.FigCol[2], 4);
-    EXPECT_EQ(fig.FigCol[4], 2);
-    fig.FigCountCol(-1, 2);
-    EXPECT_EQ(fig.FigCol[2], 1);
-    EXPECT_EQ(fig.FigCol[4], 0);
-    fig.FigCountLay();
+    const TFigGroups g = BuildFigGroups(fig);
+    EXPECT_EQ(fig.FigLay[0], 2);
     EXPECT_EQ(fig.FigLay[3], 5);
     EXPECT_EQ(fig.FigLay[4], 1);
+    EXPECT_EQ(fig.FigCol[1], 2);
+    EXPECT_EQ(fig.FigCol[2], 3);
+    EXPECT_EQ(fig.FigCol[4], 1);
+    EXPECT_TRUE(g.layUsed[0] && g.layUsed[3] && g.layUsed[4] && !g.layUsed[1]);
+    EXPECT_TRUE(g.keyUsed[1] && g.keyUsed[2] && g.keyUsed[4] && !g.keyUsed[3]);
+    EXPECT_EQ(g.order, (std::vector<uint32_t>{5, 6, 1, 3, 0, 7}));
+    ASSERT_EQ(g.groups.size(), 4u);
+    const int want[4][4] = {{0, 1, 0, 2}, {3, 2, 2, 4}, {3, 4, 4, 5}, {4, 2, 5, 6}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g.groups[i].lay, want[i][0]);
+        EXPECT_EQ(g.groups[i].col, want[i][1]);
+        EXPECT_EQ(g.groups[i].begin, static_cast<size_t>(want[i][2]));
+        EXPECT_EQ(g.groups[i].end, static_cast<size_t>(want[i][3]));
+    }
 }
 
 TEST(FigList, ColKeyIndexSearchesAllSlots) {
