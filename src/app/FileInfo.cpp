@@ -110,12 +110,6 @@ TInfo Inspect(const std::string& path) {
 
 }  // namespace
 
-std::string JsonQuote(const std::string& text) {
-    TJsonWriter j;
-    j.String(text);
-    return j.Take();
-}
-
 std::string FileInfoJson(const std::string& path) {
     const TInfo info = Inspect(path);
     // A file name need not be UTF-8 (one in a legacy code page, say): the writer keeps the

@@ -11,7 +11,4 @@ namespace velmora {
 // (embedded pictures are not extracted). A file that fails its check is not read.
 std::string FileInfoJson(const std::string& path);
 
-// The text as a JSON string literal, quotes included.
-std::string JsonQuote(const std::string& text);
-
 }  // namespace velmora
