@@ -1,11 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Engine.h"
+#include "app/FileConversion.h"
+#include "app/FileResult.h"
 #include "app/FormState.h"
 #include "app/Platform.h"
 #include "geometry/ConvertSettings.h"
@@ -26,23 +27,10 @@ enum class TRunEnd {
 
 struct TRunReport {
     TRunEnd End = TRunEnd::NotStarted;
-    int Converted = 0;  // files logged "変換完了"
+    int Converted = 0;  // files written, whole or in part (logged "変換完了")
     int Failed = 0;     // files logged "変換失敗"
     int Partial = 0;    // of the converted files, those converted only in part
 };
-
-// The outcome of one file.
-struct TFileResult {
-    std::string Result;    // "変換完了" or "変換失敗"
-    bool EndsRun = false;  // the output could not be created
-    std::string Error;     // the text shown when EndsRun
-    std::string Reason;    // why a file failed, for a front end that tells more than the log
-    TDamage Damage;        // set when the file was converted only in part
-    bool Stopped = false;  // a stop asked for during the file abandoned it
-};
-
-// The note the log appends to "変換完了" for a file converted only in part; empty otherwise.
-std::string DamageNote(const TDamage& damage);
 
 // Caption of the folder chooser of the ask-every-time mode.
 inline constexpr const char* kBrowseCaption = "変換後のファイルを保存するフォルダを指定して下さい";
@@ -64,10 +52,10 @@ class TBatchRun {
     // up every name in order and runs when at least one was taken. A call while a run is going
     // on (from ProcessEvents) is refused: the running list never changes under it.
     TRunReport Intake(const std::vector<std::string>& names);
-    // Runs the whole list. Does nothing when it is empty or a run is going on.
+    // Runs the whole list. Does nothing when it is empty or a run is going on. Every file of
+    // the list reaches IPlatform::FileDone once, in order, those the run did not get to as
+    // Skipped.
     TRunReport RunProc();
-    // Converts one file; never writes a file for a source no reader accepts.
-    TFileResult RunProc1(const std::string& src, const std::string& dst);
 
     // Called by a front end when it sees Escape pressed: the run stops before its next file
     // (and the file being converted is abandoned where the engine allows), even if the key
@@ -95,8 +83,6 @@ class TBatchRun {
     // Output folder with trailing delimiter ("" beside each source); false ends the run.
     bool ChooseOutputFolder(std::string& folder, TRunEnd& end);
     void CaptureSettings();
-    // Runs an engine step, on a worker thread when the platform keeps responsive.
-    void Await(const std::function<void()>& step);
 
     IPlatform& platform_;
     IConversionEngine& engine_;
@@ -106,15 +92,10 @@ class TBatchRun {
     TConvertSettings settings_;
     bool running_ = false;
     std::atomic<bool> stopRequested_{false};
-    unsigned tempCounter_ = 0;  // makes the temporary output names of this process unique
+    TFileConversion conversion_{platform_, engine_, stopRequested_};
 };
 
 // The status text while file index (1-based) of count is converting.
 std::string ProgressText(int index, int count, const std::string& src);
-// The name a document is written under before it is complete: in the folder of dst, never an
-// output name (it does not end in ".dae") and unique to this process (pid and counter).
-std::string TempOutputName(const std::string& dst, unsigned counter);
-// Renames from to to unless to exists (also one that appeared meanwhile); false otherwise.
-bool RenameNoReplace(const std::string& from, const std::string& to);
 
 }  // namespace velmora

@@ -26,7 +26,7 @@ class TConversionEngine final : public IConversionEngine {
 
     IFileKind* Kind(const std::string& extLower) override;
     void SetSettings(const TConvertSettings& settings) override;
-    TSaveResult SaveDae(const std::string& dst, std::string& error) override;
+    TSaveResult Save(const std::string& dst, TReason& reason, std::string& error) override;
     void FreeAll() override;
     void Fig3DClear() override;
 
@@ -48,6 +48,9 @@ class TConversionEngine final : public IConversionEngine {
     TGlbNames GlbNames() const;
 
   private:
+    // The writer of the settings' format; Save without the reason.
+    TSaveResult Write(const std::string& dst, std::string& error);
+
     std::unique_ptr<IFileKind> jww_, jws_, jwc_, jwk_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "collada/SaveDae.h"
 #include "geometry/ConvertSettings.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -23,8 +24,8 @@ class IFileKind {
   public:
     virtual ~IFileKind() = default;
 
-    // Whether the file is one this reader accepts (magic, version). Never throws.
-    virtual bool FileCheck(const std::string& src) = 0;
+    // Whether the file is one this reader accepts (magic, version), and why not. Never throws.
+    virtual TFileCheck FileCheck(const std::string& src) = 0;
     // Reads the file into the reader. The result is not consulted: conversion goes on with
     // whatever was read.
     virtual bool FileIn(const std::string& src) = 0;
@@ -51,9 +52,10 @@ class IConversionEngine {
     virtual IFileKind* Kind(const std::string& extLower) = 0;
     // The settings captured (and clamped) at the start of a run.
     virtual void SetSettings(const TConvertSettings& settings) = 0;
-    // Writes the primitive list to dst in the format of the settings. On CannotCreate, error
-    // holds the text to show.
-    virtual TSaveResult SaveDae(const std::string& dst, std::string& error) = 0;
+    // Writes the primitive list to dst in the format of the settings (COLLADA or glTF). When not
+    // Written, reason says why (OutputNotCreatable, WriteFailed, OutOfMemory, Stopped) and
+    // error holds the writer's own sentence, which names dst.
+    virtual TSaveResult Save(const std::string& dst, TReason& reason, std::string& error) = 0;
     // Every reader releases the data of the last file (a Windows drawing also deletes the
     // pictures it extracted into the working folder).
     virtual void FreeAll() = 0;

@@ -50,8 +50,10 @@ class IPlatform {
     // The temporary file the current document is being written to; empty once it is renamed
     // or removed. A front end that can die mid-write (a second Ctrl-C) removes it then.
     virtual void OutputPending(const std::string& tempPath) { (void)tempPath; }
-    // Called once per converted or failed file, after its outcome line: a front end may tell
-    // more than the log line does (the command line's standard error).
+    // Called once for every file of the run, in order: after its outcome line when it was
+    // converted or failed, and as Skipped when the run ended before it was written. This is
+    // where a front end learns outcomes and output names (the command line's standard error,
+    // the page's downloads); the log text is for people only.
     virtual void FileDone(const std::string& src, const TFileResult& result) {
         (void)src;
         (void)result;

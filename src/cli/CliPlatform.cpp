@@ -15,7 +15,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/BatchRun.h"
+#include "app/FileResult.h"
+#include "app/Messages.h"
 #include "util/Func2.h"
 
 namespace velmora {
@@ -136,18 +137,10 @@ void TCliPlatform::AddLog(const std::string& line) {
 }
 
 void TCliPlatform::FileDone(const std::string& src, const TFileResult& result) {
-    if (result.Result == "変換失敗") {
-        err_ << "velmora-cli: " << src << ": " << result.Reason << '\n' << std::flush;
-        return;
-    }
-    const TDamage& d = result.Damage;
-    if (d.Kind == TDamage::TKind::File) {
-        err_ << "velmora-cli: " << src << ": damaged at byte " << d.Offset << " (" << d.What
-             << "); converted what was read\n";
-    } else if (d.Kind == TDamage::TKind::Budget) {
-        err_ << "velmora-cli: " << src << ": the " << d.What
-             << " stopped the block explosion; converted what was read\n";
-    }
+    // A skipped file has had its message already, or the run was stopped.
+    if (result.Status != TFileStatus::Failed && result.Status != TFileStatus::Partial) return;
+    err_ << "velmora-cli: " << src << ": " << ReasonWords(src, result, TLanguage::English) << '\n'
+         << std::flush;
 }
 
 }  // namespace velmora

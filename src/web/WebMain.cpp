@@ -1,7 +1,8 @@
 // The page's front end over the batch run. The page writes the dropped files into the
 // in-memory file system, calls velmora_run with the settings and the names, and reads the
 // outputs back from the one output folder, so every rule of a run (log lines, branch numbers,
-// the damaged-file note) is the run's own.
+// the damaged-file note) is the run's own. Each file's outcome and output name reach the page
+// as data (onFile); the log lines are only shown.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
@@ -23,6 +24,16 @@
 EM_JS(void, PostLog, (const char* line), { Module.onLog(UTF8ToString(line)); });
 EM_JS(void, PostProgress, (const char* text), { Module.onProgress(UTF8ToString(text)); });
 EM_JS(void, PostMessage, (const char* text), { Module.onMessage(UTF8ToString(text)); });
+// One file's outcome: status is "converted", "partial", "failed" or "skipped"; output the
+// document written, empty when none.
+EM_JS(void, PostFile, (const char* input, const char* status, int reason, const char* output), {
+    Module.onFile({
+        input : UTF8ToString(input),
+        status : UTF8ToString(status),
+        reason,
+        output : UTF8ToString(output),
+    });
+});
 // The page's stop button, seen between files: a shared flag when the page is cross-origin
 // isolated (the worker is busy in the run and takes no message until it ends).
 EM_JS(bool, StopAsked, (), { return !!Module.stopFlag && Atomics.load(Module.stopFlag, 0) != 0; });
@@ -44,6 +55,14 @@ class TWebPlatform final : public velmora::IPlatform {
     void AddLog(const std::string& line) override { PostLog(line.c_str()); }
     void ShowLogPage() override {}
     void Progress(const std::string& text) override { PostProgress(text.c_str()); }
+    void FileDone(const std::string& src, const velmora::TFileResult& result) override {
+        using velmora::TFileStatus;
+        const char* status = "failed";
+        if (result.Status == TFileStatus::Converted) status = "converted";
+        if (result.Status == TFileStatus::Partial) status = "partial";
+        if (result.Status == TFileStatus::Skipped) status = "skipped";
+        PostFile(src.c_str(), status, static_cast<int>(result.Reason), result.Output.c_str());
+    }
 };
 
 // "key=value" lines into the form state; unknown keys are ignored, missing ones keep the

@@ -7,9 +7,11 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 #include "app/AppPaths.h"
 #include "app/Settings.h"
+#include "app/TempOutput.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
 
@@ -65,6 +67,10 @@ class TFakePlatform : public IPlatform {
     }
     void AddLog(const std::string& line) override { Log.push_back(line); }
     void ShowLogPage() override { ++ShowLogCount; }
+    std::vector<std::pair<std::string, TFileResult>> Done;
+    void FileDone(const std::string& src, const TFileResult& r) override {
+        Done.emplace_back(src, r);
+    }
 };
 
 // Records every call in one trace; "converts" a file by remembering its name, and writes it.
@@ -74,9 +80,10 @@ class TFakeEngine : public IConversionEngine {
         TFakeEngine* Engine = nullptr;
         std::string Ext;
         bool Accept = true;
-        bool FileCheck(const std::string& src) override {
+        TFileCheck FileCheck(const std::string& src) override {
             Engine->Trace.push_back("FileCheck" + Ext);
-            return Accept && FileThere(src);
+            if (Accept && FileThere(src)) return {true, 0, TReason::None};
+            return {false, 0, TReason::NotThisKind};
         }
         bool FileIn(const std::string& src) override {
             Engine->Trace.push_back("FileIn" + Ext);
@@ -105,7 +112,7 @@ class TFakeEngine : public IConversionEngine {
     std::vector<std::string> Trace;
     std::string Loaded;
     std::string Fig;  // stands for the primitive list: kept until Fig3DClear
-    TSaveResult Save = TSaveResult::Written;
+    TSaveResult Saves = TSaveResult::Written;
     std::vector<TConvertSettings> SettingsSeen;
     std::function<void()> OnFileIn;
 
@@ -124,20 +131,23 @@ class TFakeEngine : public IConversionEngine {
     void SetSettings(const TConvertSettings& s) override { SettingsSeen.push_back(s); }
     bool DieWhileWriting = false;  // leaves a partial file and throws, as a fault would
     std::vector<std::string> SavedTo;
-    TSaveResult SaveDae(const std::string& dst, std::string& error) override {
-        Trace.push_back("SaveDae");
+    TSaveResult Save(const std::string& dst, TReason& reason, std::string& error) override {
+        Trace.push_back("Save");
         SavedTo.push_back(dst);
         if (DieWhileWriting) {
             WriteBytes(U8(dst), "<COLLADA");
             throw std::runtime_error("write fault");
         }
-        if (Save == TSaveResult::Written) WriteBytes(U8(dst), "dae:" + Fig);
-        if (Save == TSaveResult::CannotCreate) error = "cannot create " + dst;
-        return Save;
+        if (Saves == TSaveResult::Written) WriteBytes(U8(dst), "dae:" + Fig);
+        if (Saves == TSaveResult::CannotCreate) error = "cannot create " + dst;
+        reason = Saves == TSaveResult::Written ? TReason::None : TReason::WriteFailed;
+        return Saves;
     }
+    std::string FreeAllFault;  // thrown by the next FreeAll when not empty
     void FreeAll() override {
         Trace.push_back("FreeAll");
         Loaded.clear();
+        if (!FreeAllFault.empty()) throw std::runtime_error(std::exchange(FreeAllFault, ""));
     }
     void Fig3DClear() override {
         Trace.push_back("Fig3DClear");
@@ -241,7 +251,7 @@ TEST_F(BatchRunTest, StepsOfOneFileInOrder) {
     run_.Intake({Source("a.jww")});
     EXPECT_EQ(engine_.Trace,
               (std::vector<std::string>{"FileCheck.jww", "FileIn.jww", "ResetAttributes.jww",
-                                        "SetGAttLayer.jww", "Convert.jww", "SaveDae", "FreeAll",
+                                        "SetGAttLayer.jww", "Convert.jww", "Save", "FreeAll",
                                         "Fig3DClear"}));
 }
 
@@ -263,7 +273,7 @@ TEST_F(BatchRunTest, RejectedFileWritesNothingAndCarriesNoOtherDrawing) {
 }
 
 TEST_F(BatchRunTest, FailedWriteIsLoggedAndRunGoesOn) {
-    engine_.Save = TSaveResult::Failed;
+    engine_.Saves = TSaveResult::Failed;
     const TRunReport r = run_.Intake({Source("a.jww"), Source("b.jww")});
     EXPECT_EQ(r.End, TRunEnd::Finished);
     EXPECT_EQ(r.Failed, 2);
@@ -506,7 +516,7 @@ TEST_F(BatchRunTest, AllBranchNumbersTakenFailsWithoutWriting) {
 }
 
 TEST_F(BatchRunTest, CannotCreateEndsTheRunAtThatFile) {
-    engine_.Save = TSaveResult::CannotCreate;
+    engine_.Saves = TSaveResult::CannotCreate;
     const std::string a = Source("a.jww");
     const TRunReport r = run_.Intake({a, Source("b.jww")});
     EXPECT_EQ(r.End, TRunEnd::CannotCreate);
@@ -514,6 +524,11 @@ TEST_F(BatchRunTest, CannotCreateEndsTheRunAtThatFile) {
     EXPECT_EQ(platform_.Messages, std::vector<std::string>{"cannot create " + out_ + "a.dae"});
     EXPECT_EQ(std::count(engine_.Trace.begin(), engine_.Trace.end(), "FileCheck.jww"), 1);
     EXPECT_EQ(engine_.Trace.back(), "Fig3DClear");
+    ASSERT_EQ(platform_.Done.size(), 2u);
+    for (const auto& [src, done] : platform_.Done) {
+        EXPECT_EQ(done.Status, TFileStatus::Skipped);
+        EXPECT_EQ(done.Reason, TReason::OutputNotCreatable);
+    }
 }
 
 TEST_F(BatchRunTest, NewIntakeDuringARunIsRefused) {
@@ -585,6 +600,46 @@ TEST_F(BatchRunTest, StopDuringTheLastFileAbandonsItAndSaysWhy) {
     EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換失敗",
                                                        "[ESC]を押しましたので中断します。"}));
     EXPECT_TRUE(std::filesystem::is_empty(U8(out_)));
+}
+
+TEST_F(BatchRunTest, EveryFileReachesFileDoneWithItsOutcomeAsData) {
+    engine_.AddKind(".jwc", false);
+    const std::vector<std::string> files = {Source("a.jww"), Source("b.jww", "cut"),
+                                            Source("c.jwc"), Source("d.jww")};
+    platform_.EscapeAtCall = 3;
+    const TRunReport r = run_.Intake(files);
+    EXPECT_EQ(r.End, TRunEnd::Escaped);
+    EXPECT_EQ(r.Converted, 2);
+    EXPECT_EQ(r.Partial, 1);
+    EXPECT_EQ(r.Failed, 1);
+    struct {
+        TFileStatus status;
+        TReason reason;
+        std::string output;
+    } const want[] = {{TFileStatus::Converted, TReason::None, out_ + "a.dae"},
+                      {TFileStatus::Partial, TReason::Damaged, out_ + "b.dae"},
+                      {TFileStatus::Failed, TReason::NotThisKind, ""},
+                      {TFileStatus::Skipped, TReason::Stopped, ""}};
+    ASSERT_EQ(platform_.Done.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(platform_.Done[i].first, files[i]);
+        EXPECT_EQ(platform_.Done[i].second.Status, want[i].status);
+        EXPECT_EQ(platform_.Done[i].second.Reason, want[i].reason);
+        EXPECT_EQ(platform_.Done[i].second.Output, want[i].output);
+    }
+}
+
+TEST_F(BatchRunTest, FaultWhileFreeingFailsTheFileWithItsMessageAndTheRunGoesOn) {
+    engine_.FreeAllFault = "pictures left behind";
+    const TRunReport r = run_.Intake({Source("a.jww"), Source("b.jww")});
+    EXPECT_EQ(r.Failed, 1);
+    EXPECT_EQ(r.Converted, 1);
+    ASSERT_EQ(platform_.Done.size(), 2u);
+    EXPECT_EQ(platform_.Done[0].second.Reason, TReason::Internal);
+    EXPECT_EQ(platform_.Done[0].second.Detail, "pictures left behind");
+    EXPECT_FALSE(FileThere(out_ + "a.dae"));
+    EXPECT_TRUE(FileThere(out_ + "b.dae"));
 }
 
 TEST(AppPaths, FromProgramFile) {

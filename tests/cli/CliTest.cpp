@@ -190,6 +190,27 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
 #endif
 }
 
+// Exit status and standard error follow each file's outcome, never the words of its log lines:
+// a drawing named after the failure word converts as any other.
+TEST_F(CliRun, ExitStatusFollowsTheOutcomeNotTheLogText) {
+    const std::string sample = ReadBytes(test::SourceDir() / "samples" / "sample.jww");
+    WriteBytes(U8(dir_ + "変換失敗.jww"), sample);
+    WriteBytes(U8(dir_ + "cut.jww"), sample.substr(0, sample.size() / 2));
+    struct {
+        const char* file;
+        int status;
+        const char* err;
+    } const cases[] = {{"変換失敗.jww", 0, ""}, {"cut.jww", 3, "cut.jww: damaged at byte"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(Cli(std::string("--beside ") + c.file).status, c.status);
+        EXPECT_NE(Err().find(c.err), std::string::npos) << Err();
+        if (*c.err == '\0') {
+            EXPECT_EQ(Err(), "");
+        }
+    }
+}
+
 TEST_F(CliRun, HelpAndVersion) {
     auto r = Cli("--version");
     EXPECT_EQ(r.status, 0);

@@ -115,7 +115,7 @@ struct TInProcess {
     bool Convert(const std::string& src, const TConvertSettings& settings) {
         engine.SetSettings(settings);
         IFileKind* kind = engine.Kind(GetFileExtLower(src));
-        if (!kind || !kind->FileCheck(src)) return false;
+        if (!kind || !kind->FileCheck(src).Accepted) return false;
         kind->FileIn(src);
         kind->ResetAttributes();
         kind->SetGAttLayer();
@@ -185,8 +185,9 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
     const TConvertSettings plain = engine.Conv.Settings;
     const std::string stem = dae.substr(0, dae.size() - 4);
     std::string error;
+    TReason reason = TReason::None;
     engine.Conv.Settings.Format = TOutputFormat::DaeCompact;
-    ASSERT_EQ(engine.SaveDae(stem + "-compact.dae", error), TSaveResult::Written) << error;
+    ASSERT_EQ(engine.Save(stem + "-compact.dae", reason, error), TSaveResult::Written) << error;
     ExpectValidAgainstSchema(stem + "-compact.dae");
     if (test::HaveCommand("assimp")) {
         const TAssimpCount a = AssimpInfo(dae), b = AssimpInfo(stem + "-compact.dae");
@@ -194,7 +195,7 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
         EXPECT_EQ(a.faces, b.faces);
     }
     engine.Conv.Settings.Format = TOutputFormat::Glb;
-    ASSERT_EQ(engine.SaveDae(stem + ".glb", error), TSaveResult::Written) << error;
+    ASSERT_EQ(engine.Save(stem + ".glb", reason, error), TSaveResult::Written) << error;
     engine.Conv.Settings = plain;
     const std::string tools = NodeTools();
     if (tools.empty()) return;
@@ -358,7 +359,8 @@ TEST(EndToEndConversion, EveryEntityKindReachesTheDocument) {
             const TPrimitiveCount want = CountPrimitives(run.engine.Fig);
             EXPECT_GT(want.segments + want.triangles + want.quads, 0);
             std::string error;
-            ASSERT_EQ(run.engine.SaveDae(dst, error), TSaveResult::Written) << error;
+            TReason reason = TReason::None;
+            ASSERT_EQ(run.engine.Save(dst, reason, error), TSaveResult::Written) << error;
             ExpectDocumentHolds(dst, want);
             ExpectOtherFormatsHold(run.engine, dst);
             run.engine.FreeAll();

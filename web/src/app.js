@@ -17,7 +17,6 @@ const outputs = []; // {name, bytes, preview, item}
 let running = false;
 let total = 0;
 let done = 0;
-let lastFileLine = null;
 
 function loadSettings() {
   let saved = {};
@@ -69,8 +68,7 @@ function baseName(path) {
 function onWorkerMessage({ data }) {
   switch (data.type) {
     case 'log': {
-      const li = addLog(data.line);
-      if (data.line.startsWith('→ ')) lastFileLine = [li.previousSibling, li];
+      addLog(data.line);
       break;
     }
     case 'progress':
@@ -82,8 +80,7 @@ function onWorkerMessage({ data }) {
     case 'output': {
       done++;
       $('progress').value = done;
-      const lines = lastFileLine || [];
-      const result = log.lastChild;
+      const lines = data.lines ? [...log.children].slice(-data.lines) : [];
       if (!data.bytes) break;
       // A glTF output is its own preview; a COLLADA one gets its glTF when first shown.
       const entry = {
@@ -98,8 +95,7 @@ function onWorkerMessage({ data }) {
       const li = document.createElement('li');
       li.appendChild(a);
       $('downloads').appendChild(li);
-      for (const l of [...lines, result]) {
-        if (!l) continue;
+      for (const l of lines) {
         l.classList.add('file');
         l.title = 'プレビュー';
         l.addEventListener('click', () => show(entry));

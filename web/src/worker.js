@@ -2,9 +2,9 @@
 // Files arrive as bytes, are converted in memory and go back as bytes: nothing leaves the
 // machine. The module is compiled once, when the worker starts, and serves every run.
 import createVelmora from './velmora.mjs';
+import { outputMessage } from './outcome.js';
 
-let current = null; // the file whose lines are being logged
-let input = null; // the input of the file being logged
+let linesOfFile = 0; // log lines since the last file's outcome
 let quiet = null; // set while a preview or the warm-up runs: their lines are not the user's log
 const pending = []; // messages that wait for the module
 let mod = null;
@@ -33,20 +33,18 @@ function clearFolder(FS, dir) {
 
 const ready = createVelmora({
   onLog(line) {
+    if (quiet) return;
+    postMessage({ type: 'log', line });
+    linesOfFile++;
+  },
+  onFile(file) {
     if (quiet) {
-      if (line.startsWith('→ ')) quiet.outputs.push(line.slice(2));
+      if (file.output) quiet.outputs.push(file.output);
       return;
     }
-    postMessage({ type: 'log', line });
-    if (line.startsWith('/in/')) {
-      input = line;
-    } else if (line.startsWith('→ ')) {
-      current = { output: line.slice(2), input };
-    } else if (line.startsWith('　…… ') && current) {
-      const bytes = readOutput(mod.FS, current.output);
-      postMessage({ type: 'output', output: current.output, input: current.input, bytes }, bytes ? [bytes.buffer] : []);
-      current = null;
-    }
+    const message = outputMessage(file, (path) => readOutput(mod.FS, path), linesOfFile);
+    linesOfFile = 0;
+    if (message) postMessage(message, message.bytes ? [message.bytes.buffer] : []);
   },
   onProgress(text) {
     if (!quiet) postMessage({ type: 'progress', text });
@@ -78,7 +76,7 @@ function run({ files, settings, stop }) {
     return path;
   });
   mod.stopFlag = stop || null;
-  input = null;
+  linesOfFile = 0;
   const start = performance.now();
   const failed = mod.ccall('velmora_run', 'number', ['string', 'string', 'string'], [settingsText(settings), names.join('\n'), '/out/']);
   const ms = performance.now() - start;

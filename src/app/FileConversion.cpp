@@ -1,0 +1,138 @@
+#include "app/FileConversion.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <future>
+#include <new>
+
+#include "app/Messages.h"
+#include "app/TempOutput.h"
+#include "util/Func2.h"
+
+namespace velmora {
+
+namespace {
+
+void Fail(TFileResult& r, TReason reason, std::string detail = {}) {
+    r.Status = TFileStatus::Failed;
+    r.Reason = reason;
+    r.Detail = std::move(detail);
+    r.Output.clear();
+    r.Damage = TDamage{};
+}
+
+// The output that could not be created ends the run before this file is written.
+void EndRun(TFileResult& r, std::string detail) {
+    Fail(r, TReason::OutputNotCreatable, std::move(detail));
+    r.Status = TFileStatus::Skipped;
+}
+
+}  // namespace
+
+TFileConversion::TFileConversion(IPlatform& platform, IConversionEngine& engine,
+                                 const std::atomic<bool>& stop)
+    : platform_(platform), engine_(engine), stop_(stop) {}
+
+void TFileConversion::Await(const std::function<void()>& step) {
+    if (!platform_.KeepsResponsive()) {
+        step();
+        return;
+    }
+    // The engine is touched by the worker only; the platform only by this thread.
+    std::future<void> done = std::async(std::launch::async, step);
+    while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready)
+        platform_.ProcessEvents();
+    done.get();
+}
+
+void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResult& r) {
+    IFileKind* kind = engine_.Kind(GetFileExtLower(src));
+    // Without a reader that accepts the file nothing is written: the primitive list may still
+    // hold another file's drawing.
+    if (kind == nullptr) return Fail(r, TReason::NoReader);
+    TFileCheck check;
+    Await([&] { check = kind->FileCheck(src); });
+    if (!check.Accepted) {
+        Fail(r, check.Reason == TReason::None ? TReason::NotThisKind : check.Reason);
+        r.Version = check.Version;
+        return;
+    }
+    // A stop asked for meanwhile abandons the file between its steps.
+    Await([&] {
+        kind->FileIn(src);
+        if (stop_) return;
+        kind->ResetAttributes();
+        kind->SetGAttLayer();
+        kind->Convert();
+    });
+    if (stop_) return Fail(r, TReason::Stopped);
+    r.Damage = kind->Damage();
+
+    int err = 0;
+    if (!temp.Create(r.Target, tempCounter_, err))
+        return EndRun(r, FolderNotWritableWords(r.Target, std::strerror(err), TLanguage::English));
+    platform_.OutputPending(temp.Path());
+    TSaveResult saved = TSaveResult::Failed;
+    TReason reason = TReason::None;
+    std::string error;
+    Await([&] { saved = engine_.Save(temp.Path(), reason, error); });
+    // The user knows the file by its own name.
+    for (size_t at = error.find(temp.Path()); at != std::string::npos;
+         at = error.find(temp.Path(), at + r.Target.size()))
+        error.replace(at, temp.Path().size(), r.Target);
+    if (saved == TSaveResult::CannotCreate) return EndRun(r, error);
+    if (saved != TSaveResult::Written)
+        return Fail(r, reason == TReason::None ? TReason::WriteFailed : reason, error);
+    if (stop_) return Fail(r, TReason::Stopped);
+    if (!temp.Commit(r.Target)) return Fail(r, TReason::NameTakenWhileWriting);
+    r.Output = r.Target;
+    switch (r.Damage.Kind) {
+        case TDamage::TKind::None:
+            r.Status = TFileStatus::Converted;
+            break;
+        case TDamage::TKind::File:
+            r.Status = TFileStatus::Partial;
+            r.Reason = TReason::Damaged;
+            break;
+        case TDamage::TKind::Budget:
+            r.Status = TFileStatus::Partial;
+            r.Reason = TReason::Budget;
+            break;
+    }
+}
+
+TFileResult TFileConversion::Run(const std::string& src, const std::string& target) {
+    TFileResult r;
+    r.Target = target;
+    bool pending = false;
+    {
+        // Removed at the end of this block unless it became the document.
+        TTempOutput temp;
+        try {
+            Steps(src, temp, r);
+        } catch (const std::bad_alloc&) {
+            Fail(r, TReason::OutOfMemory);
+        } catch (const std::exception& e) {
+            // An engine failure costs this file only.
+            Fail(r, TReason::Internal, e.what());
+        }
+        pending = !temp.Path().empty();
+    }
+    if (pending) platform_.OutputPending("");
+    try {
+        Await([&] { engine_.FreeAll(); });
+    } catch (const std::exception& e) {
+        // The engine that failed to let go of this file also made its document: the file is
+        // not counted converted, and no front end may offer what it wrote. The next file starts
+        // from a reader that reads afresh, so the run goes on.
+        if (r.Status != TFileStatus::Skipped) {
+            if (!r.Output.empty()) EraseFile(r.Output);
+            Fail(r, TReason::Internal, e.what());
+        }
+    }
+    if (!r.Output.empty() && !FileThere(r.Output)) Fail(r, TReason::WriteFailed);
+    return r;
+}
+
+}  // namespace velmora

@@ -1,0 +1,50 @@
+#include "app/Messages.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TFileResult Failed(TReason reason) {
+    TFileResult r;
+    r.Reason = reason;
+    r.Target = "/out/a.dae";
+    return r;
+}
+
+TEST(Messages, EveryReasonHasWordsInBothLanguages) {
+    for (int n = static_cast<int>(TReason::Missing); n <= static_cast<int>(TReason::Internal);
+         ++n) {
+        SCOPED_TRACE(n);
+        for (const TLanguage language : {TLanguage::Japanese, TLanguage::English})
+            EXPECT_FALSE(ReasonWords("a.jww", Failed(static_cast<TReason>(n)), language).empty());
+    }
+}
+
+// The command line has always printed these; scripts may match them.
+TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
+    TFileResult version = Failed(TReason::UnsupportedVersion);
+    version.Version = 20000;
+    TFileResult damaged = Failed(TReason::Damaged);
+    damaged.Damage = {TDamage::TKind::File, 12, "File I/O Error"};
+    TFileResult internal = Failed(TReason::Internal);
+    internal.Detail = "bad thing";
+    const std::pair<TFileResult, const char*> cases[] = {
+        {Failed(TReason::Empty), "empty file"},
+        {Failed(TReason::NotThisKind), "not a .jww file"},
+        {Failed(TReason::NoReader), "no reader for .jww files"},
+        {version, "unsupported version 20000"},
+        {Failed(TReason::Stopped), "stopped"},
+        {Failed(TReason::OutOfMemory), "out of memory"},
+        {damaged, "damaged at byte 12 (File I/O Error); converted what was read"},
+        {internal, "bad thing"},
+        {Failed(TReason::WriteFailed), "could not write /out/a.dae"},
+    };
+    for (const auto& [result, words] : cases)
+        EXPECT_EQ(ReasonWords("/in/a.jww", result, TLanguage::English), words);
+    EXPECT_EQ(ReasonWords("a.jww", version, TLanguage::Japanese),
+              "対応していないバージョンです: 20000");
+}
+
+}  // namespace
+}  // namespace velmora
