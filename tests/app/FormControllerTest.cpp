@@ -351,14 +351,14 @@ TEST_F(FormControllerTest, OnlyTheSpecifiedFolderEnablesItsEditAndBrowser) {
     }
 
     // An empty edit opens the browser at the program's folder; a cancel changes nothing.
-    view_.BrowseAnswer = "/chosen/folder";
+    view_.BrowseAnswer = dir_.File("out");
     form.BrowseClick();
     EXPECT_EQ(view_.BrowseStart, paths_.ExeFolder);
     EXPECT_EQ(view_.BrowseCaption, kBrowseCaption);
-    EXPECT_EQ(view_.Controls.EditFl1, "/chosen/folder/");
+    EXPECT_EQ(view_.Controls.EditFl1, AddPathDelimiter(dir_.File("out")));
     view_.BrowseAnswer.reset();
     form.BrowseClick();
-    EXPECT_EQ(view_.Controls.EditFl1, "/chosen/folder/");
+    EXPECT_EQ(view_.Controls.EditFl1, AddPathDelimiter(dir_.File("out")));
 }
 
 TEST_F(FormControllerTest, ClosingSavesWhatTheControlsShowAndRemovesTheWorkingFolder) {
