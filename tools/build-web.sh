@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the page that converts in the browser into web/dist: the converter as WebAssembly
-# (Debian's emscripten), the page and its scripts, and three.js from the npm package that
+# (Debian's emscripten), the page and its scripts, the window's captions and defaults
+# (form-table.js), and three.js from the npm package that
 # web/package.json pins. Installs emscripten and node/npm when missing.
 # Usage: tools/build-web.sh [BUILD_DIR]   (default build-web)
 set -eu
@@ -22,13 +23,13 @@ fi
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_GUI=OFF
-cmake --build "$build" -j2 --target velmora-web
+cmake --build "$build" -j2 --target velmora-web velmora-web-table
 
 dist=web/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 cp web/src/* "$dist"/
-cp "$build"/bin/velmora.mjs "$build"/bin/velmora.wasm "$dist"/
+cp "$build"/bin/velmora.mjs "$build"/bin/velmora.wasm "$build"/bin/form-table.js "$dist"/
 # The drawing the worker converts once while the page waits for files.
 cp samples/sample.jww "$dist"/warm-up.jww
 (cd web && npm ci --no-audit --no-fund --loglevel=error)

@@ -1,36 +1,31 @@
 #pragma once
 
 #include <QMainWindow>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppPaths.h"
-#include "app/BatchRun.h"
-#include "app/Engine.h"
+#include "app/FormController.h"
 #include "app/FormState.h"
-#include "app/Platform.h"
 #include "gui/FormDialogs.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
 namespace velmora {
 
-// The main window. It shows the form state and forwards events: drops, the open dialog and
-// the command line all end in TBatchRun::Intake, which makes every decision. The window is
-// the batch run's platform: the log is ListBox1, the log page is page 1 of PageControl1,
-// Escape is the key state its event filter records, and the modal dialogs go through
-// IFormDialogs.
-class TForm1 final : public QMainWindow, private IPlatform {
+// The main window on Qt. It draws the controls of FormTable.h and forwards its events to
+// TFormController, which makes every decision: drops, the open dialog and the command line
+// all end in its intake. The log is ListBox1, the log page is page 1 of PageControl1, and the
+// modal dialogs go through IFormDialogs.
+class TForm1 final : public QMainWindow, private IFormView {
     Q_OBJECT
 
   public:
@@ -43,9 +38,9 @@ class TForm1 final : public QMainWindow, private IPlatform {
     ~TForm1() override;
 
     // Whether a run is going on; drops and clicks on Label3 are refused meanwhile.
-    bool Running() const;
+    bool Running() const { return controller_.Running(); }
     // Whether the settings file could not be written and the user was told so.
-    bool SettingsWarned() const { return settingsWarned_; }
+    bool SettingsWarned() const { return controller_.SettingsWarned(); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -57,59 +52,40 @@ class TForm1 final : public QMainWindow, private IPlatform {
 
   private:
     void CreateControls();
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void InitData();
-    void FreeData();
-    void RadioButtonFl1Click();
-    void ButtonFl1Click();
-    void Label3Click();
-    // Every intake ends here; a call while a run is going on is refused.
-    void RunIntake(const std::vector<std::string>& names);
+    // A saved position outside every screen (a monitor was unplugged) moves to the primary one.
+    void KeepOnScreen(const TFormState& state);
 
-    void ControlsToState(TFormState& st) const;
-    void StateToControls();
-    void WarnSettingsNotSaved();
-
-    // IPlatform
-    std::string ProgramFolder() override;
-    std::string DesktopFolder() override;
-    std::string DocumentsFolder() override;
-    bool EscapeDown() override;
+    // IFormView
+    void ControlsToState(TFormState& st) const override;
+    void StateToControls(const TFormState& st) override;
+    std::string Text(std::string_view name) const override;
+    void SetText(std::string_view name, const std::string& text) override;
+    void SetEnabled(std::string_view name, bool enabled) override;
+    void SetItems(std::string_view name, const std::vector<std::string>& items) override;
+    void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    std::optional<TOpenDialogResult> OpenFiles(const TOpenDialogRequest& request) override;
     std::optional<std::string> BrowseForFolder(const std::string& startFolder,
                                                const std::string& caption) override;
+    std::string DesktopFolder() override;
+    std::string DocumentsFolder() override;
     void ProcessEvents() override;
     void ClearLog() override;
     void AddLog(const std::string& line) override;
     void ShowLogPage() override;
-    void FormTextsChanged(const TFormState& state) override;
-    bool KeepsResponsive() override { return true; }
-    void Progress(const std::string& text) override;
-    // The usual status text, or a short note that replaces it for a few seconds.
-    void ShowStatus(const std::string& text);
-    // A saved position outside every screen (a monitor was unplugged) moves to the primary one.
-    void KeepOnScreen();
+    std::vector<std::string> Styles() override;
+    bool ApplyStyle(const std::string& style) override;
+    void PlaceWindow(const TFormState& st) override;
+    void AcceptDrops() override;
+    void CloseLater() override;
 
-    TAppPaths paths_;
-    std::vector<std::string> arguments_;
     IFormDialogs& dialogs_;
-    TFormState state_;
-    // The conversion objects live from the first showing to the closing.
-    std::unique_ptr<IConversionEngine> engine_;
-    std::unique_ptr<TBatchRun> batch_;
-
+    TFormController controller_;
     bool shown_ = false;
-    bool escapeDown_ = false;
-    bool closePending_ = false;  // close asked for during a run: stop it, then close
-    bool settingsWarned_ = false;
 
-    QGroupBox* GroupBoxFold = nullptr;
     QButtonGroup* groupFl_ = nullptr;
     QRadioButton* RadioButtonFl[6] = {};  // 1..5
     QLineEdit* EditFl1 = nullptr;
-    QPushButton* ButtonFl1 = nullptr;
     QLabel* LabelPreFolder = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;

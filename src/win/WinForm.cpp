@@ -13,11 +13,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/ConversionEngine.h"
 #include "app/FormRules.h"
-#include "app/Settings.h"
+#include "app/FormTable.h"
 #include "app/ShellFolders.h"
-#include "util/Func2.h"
 
 namespace velmora {
 
@@ -27,8 +25,6 @@ constexpr const wchar_t* kClassName = L"VelmoraForm1";
 // Posted at the first showing: the command-line run starts once the window is on screen.
 constexpr UINT kMsgFormShow = WM_APP + 1;
 constexpr UINT_PTR kNoteTimer = 1;
-
-enum class TKind { Group, Radio, Check, Edit, Button, Label, Link, Combo, Tab, List, Status };
 
 // Which page of PageControl1 shows a control.
 constexpr int kEveryPage = -1;
@@ -42,11 +38,11 @@ constexpr int kWiden = 1;      // the right edge follows
 constexpr int kLengthen = 2;   // the bottom edge follows
 constexpr int kKeepRight = 4;  // the whole control follows the right edge
 
+// Where the window puts a control of the shared table.
 struct TControlDef {
     int Id;
-    TKind Kind;
-    const char* Caption;
-    int X, Y, W, H;  // pixels at 96 dots per inch in a client area of 473 × 457
+    const char* Name;  // in FormControls(), which gives its kind and caption
+    int X, Y, W, H;    // pixels at 96 dots per inch in a client area of 473 × 457
     int Page;
     int Anchor;
     DWORD Style;  // beyond what the kind gives
@@ -55,65 +51,55 @@ struct TControlDef {
 // Every control of the window, in tab order. The group boxes and the page control come last:
 // they lie beneath the controls they frame.
 constexpr TControlDef kControls[] = {
-    {IdRadioButtonFl1, TKind::Radio, "デスクトップ", 14, 22, 104, 18, kEveryPage, kFixed,
+    {IdRadioButtonFl1, "RadioButtonFl1", 14, 22, 104, 18, kEveryPage, kFixed,
      WS_GROUP | WS_TABSTOP},
-    {IdRadioButtonFl2, TKind::Radio, "マイドキュメント", 124, 22, 128, 18, kEveryPage, kFixed, 0},
-    {IdRadioButtonFl3, TKind::Radio, "元ファイルのフォルダ", 258, 22, 160, 18, kEveryPage, kFixed,
-     0},
-    {IdRadioButtonFl4, TKind::Radio, "指定フォルダ", 14, 44, 104, 18, kEveryPage, kFixed, 0},
-    {IdRadioButtonFl5, TKind::Radio, "毎回指定", 14, 66, 104, 18, kEveryPage, kFixed, 0},
-    {IdEditFl1, TKind::Edit, "", 124, 42, 284, 21, kEveryPage, kWiden, WS_GROUP | WS_TABSTOP},
-    {IdButtonFl1, TKind::Button, "参照", 412, 41, 52, 23, kEveryPage, kKeepRight, WS_TABSTOP},
-    {IdLabelPreFolder, TKind::Label, "", 124, 67, 340, 16, kEveryPage, kWiden, SS_PATHELLIPSIS},
-    {IdLabel2, TKind::Label, "エクスプローラ等からドラッグ＆ドロップするか、または、", 8, 98, 457,
-     16, kEveryPage, kWiden, 0},
-    {IdLabel3, TKind::Link, "ここをクリックして変換するファイルを選択して下さい。", 8, 116, 457, 16,
-     kEveryPage, kWiden, SS_CENTER | SS_NOTIFY},
-    {IdLabel1, TKind::Label, "", 0, 0, 0, 0, kNever, kFixed, 0},
-    {IdLabel7, TKind::Label, "画面スタイル：", 14, 150, 106, 16, kSettingsPage, kFixed, 0},
-    {IdComboBoxSc1, TKind::Combo, "", 122, 146, 130, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel8, TKind::Label, "※次回起動時に有効", 260, 150, 200, 16, kSettingsPage, kFixed, 0},
-    {IdCheckBox1, TKind::Check, "非表示レイヤ", 20, 190, 136, 18, kSettingsPage, kFixed,
+    {IdRadioButtonFl2, "RadioButtonFl2", 124, 22, 128, 18, kEveryPage, kFixed, 0},
+    {IdRadioButtonFl3, "RadioButtonFl3", 258, 22, 160, 18, kEveryPage, kFixed, 0},
+    {IdRadioButtonFl4, "RadioButtonFl4", 14, 44, 104, 18, kEveryPage, kFixed, 0},
+    {IdRadioButtonFl5, "RadioButtonFl5", 14, 66, 104, 18, kEveryPage, kFixed, 0},
+    {IdEditFl1, "EditFl1", 124, 42, 284, 21, kEveryPage, kWiden, WS_GROUP | WS_TABSTOP},
+    {IdButtonFl1, "ButtonFl1", 412, 41, 52, 23, kEveryPage, kKeepRight, WS_TABSTOP},
+    {IdLabelPreFolder, "LabelPreFolder", 124, 67, 340, 16, kEveryPage, kWiden, SS_PATHELLIPSIS},
+    {IdLabel2, "Label2", 8, 98, 457, 16, kEveryPage, kWiden, 0},
+    {IdLabel3, "Label3", 8, 116, 457, 16, kEveryPage, kWiden, SS_CENTER | SS_NOTIFY},
+    {IdLabel1, "Label1", 0, 0, 0, 0, kNever, kFixed, 0},
+    {IdLabel7, "Label7", 14, 150, 106, 16, kSettingsPage, kFixed, 0},
+    {IdComboBoxSc1, "ComboBoxSc1", 122, 146, 130, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel8, "Label8", 260, 150, 200, 16, kSettingsPage, kFixed, 0},
+    {IdCheckBox1, "CheckBox1", 20, 190, 136, 18, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
+    {IdCheckBox2, "CheckBox2", 158, 190, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdCheckBox3, "CheckBox3", 310, 190, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdCheckBox4, "CheckBox4", 20, 210, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdCheckBox5, "CheckBox5", 158, 210, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdCheckBox6, "CheckBox6", 310, 210, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel4, "Label4", 14, 242, 130, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox1, "ComboBox1", 146, 238, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel5, "Label5", 234, 242, 116, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox2, "ComboBox2", 352, 238, 60, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel6, "Label6", 14, 268, 130, 16, kSettingsPage, kFixed, 0},
+    {IdEdit2, "Edit2", 146, 265, 80, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel14, "Label14", 234, 268, 62, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox3, "ComboBox3", 298, 264, 162, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdRadioButton5, "RadioButton5", 20, 310, 238, 18, kSettingsPage, kFixed,
      WS_GROUP | WS_TABSTOP},
-    {IdCheckBox2, TKind::Check, "補助線色／補助線種", 158, 190, 150, 18, kSettingsPage, kFixed,
-     WS_TABSTOP},
-    {IdCheckBox3, TKind::Check, "寸法属性／寸法図形", 310, 190, 150, 18, kSettingsPage, kFixed,
-     WS_TABSTOP},
-    {IdCheckBox4, TKind::Check, "ハッチング属性", 20, 210, 136, 18, kSettingsPage, kFixed,
-     WS_TABSTOP},
-    {IdCheckBox5, TKind::Check, "実点", 158, 210, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdCheckBox6, TKind::Check, "ソリッド図形", 310, 210, 150, 18, kSettingsPage, kFixed,
-     WS_TABSTOP},
-    {IdLabel4, TKind::Label, "保存時の座標倍率：", 14, 242, 130, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox1, TKind::Combo, "", 146, 238, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel5, TKind::Label, "実点の変換形状：", 234, 242, 116, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox2, TKind::Combo, "", 352, 238, 60, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel6, TKind::Label, "実点サイズ(図寸mm)", 14, 268, 130, 16, kSettingsPage, kFixed, 0},
-    {IdEdit2, TKind::Edit, "", 146, 265, 80, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel14, TKind::Label, "出力形式", 234, 268, 62, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox3, TKind::Combo, "", 298, 264, 162, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdRadioButton5, TKind::Radio, "分割数指定", 20, 310, 238, 18, kSettingsPage, kFixed,
-     WS_GROUP | WS_TABSTOP},
-    {IdRadioButton6, TKind::Radio, "角度(約)指定→分割数換算", 20, 332, 238, 18, kSettingsPage,
-     kFixed, 0},
-    {IdRadioButton7, TKind::Radio, "長さ(約;図寸mm)指定→分割数換算", 20, 354, 238, 18,
-     kSettingsPage, kFixed, 0},
-    {IdEdit3, TKind::Edit, "", 278, 308, 40, 21, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
-    {IdLabel9, TKind::Label, "分割", 322, 311, 88, 16, kSettingsPage, kFixed, 0},
-    {IdLabel11, TKind::Label, "約", 260, 333, 16, 16, kSettingsPage, kFixed, 0},
-    {IdEdit4, TKind::Edit, "", 278, 330, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel10, TKind::Label, "°最低分割数", 322, 333, 88, 16, kSettingsPage, kFixed, 0},
-    {IdEdit5, TKind::Edit, "", 414, 330, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel12, TKind::Label, "約", 260, 355, 16, 16, kSettingsPage, kFixed, 0},
-    {IdEdit6, TKind::Edit, "", 278, 352, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel13, TKind::Label, "最低分割数", 322, 355, 88, 16, kSettingsPage, kFixed, 0},
-    {IdEdit7, TKind::Edit, "", 414, 352, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdListBox1, TKind::List, "", 8, 142, 457, 266, kLogPage, kWiden | kLengthen, WS_TABSTOP},
-    {IdStatusBar1, TKind::Status, "", 0, 0, 0, 0, kEveryPage, kFixed, 0},
-    {IdGroupBoxFold, TKind::Group, "保存先(&F)", 4, 4, 465, 86, kEveryPage, kWiden, 0},
-    {IdGroupBox2, TKind::Group, "対象図形(&O)", 10, 172, 452, 60, kSettingsPage, kFixed, 0},
-    {IdGroupBox3, TKind::Group, "円・円弧→線補間(&C)", 10, 292, 452, 86, kSettingsPage, kFixed, 0},
-    {IdPageControl1, TKind::Tab, "", 4, 136, 465, 298, kEveryPage, kWiden | kLengthen,
+    {IdRadioButton6, "RadioButton6", 20, 332, 238, 18, kSettingsPage, kFixed, 0},
+    {IdRadioButton7, "RadioButton7", 20, 354, 238, 18, kSettingsPage, kFixed, 0},
+    {IdEdit3, "Edit3", 278, 308, 40, 21, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
+    {IdLabel9, "Label9", 322, 311, 88, 16, kSettingsPage, kFixed, 0},
+    {IdLabel11, "Label11", 260, 333, 16, 16, kSettingsPage, kFixed, 0},
+    {IdEdit4, "Edit4", 278, 330, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel10, "Label10", 322, 333, 88, 16, kSettingsPage, kFixed, 0},
+    {IdEdit5, "Edit5", 414, 330, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel12, "Label12", 260, 355, 16, 16, kSettingsPage, kFixed, 0},
+    {IdEdit6, "Edit6", 278, 352, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel13, "Label13", 322, 355, 88, 16, kSettingsPage, kFixed, 0},
+    {IdEdit7, "Edit7", 414, 352, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdListBox1, "ListBox1", 8, 142, 457, 266, kLogPage, kWiden | kLengthen, WS_TABSTOP},
+    {IdStatusBar1, "StatusBar1", 0, 0, 0, 0, kEveryPage, kFixed, 0},
+    {IdGroupBoxFold, "GroupBoxFold", 4, 4, 465, 86, kEveryPage, kWiden, 0},
+    {IdGroupBox2, "GroupBox2", 10, 172, 452, 60, kSettingsPage, kFixed, 0},
+    {IdGroupBox3, "GroupBox3", 10, 292, 452, 86, kSettingsPage, kFixed, 0},
+    {IdPageControl1, "PageControl1", 4, 136, 465, 298, kEveryPage, kWiden | kLengthen,
      TCS_BOTTOM | WS_TABSTOP},
 };
 
@@ -124,10 +110,9 @@ constexpr int kCheckIds[] = {0,           IdCheckBox1, IdCheckBox2, IdCheckBox3,
 constexpr int kEditIds[] = {0, 0, IdEdit2, IdEdit3, IdEdit4, IdEdit5, IdEdit6, IdEdit7};
 constexpr int kArcIds[] = {0, 0, 0, 0, 0, IdRadioButton5, IdRadioButton6, IdRadioButton7};
 
-constexpr const char* kScaleItems[] = {"×1", "×10", "×100", "×1000"};
-constexpr const char* kMarkerItems[] = {"＋", "×", "□", "◇", "○", "■", "◆", "●"};
-constexpr const char* kFormatItems[] = {"COLLADA", "COLLADA (compact)", "glTF (.glb)"};
-constexpr const char* kPages[] = {"設定(&S)", "ログ(&L)"};
+const TFormControl& Shared(const TControlDef& d) {
+    return *FindFormControl(d.Name);
+}
 
 struct TWindowClass {
     const wchar_t* Name;
@@ -135,29 +120,29 @@ struct TWindowClass {
     DWORD ExStyle;
 };
 
-TWindowClass ClassOf(TKind kind) {
+TWindowClass ClassOf(TControlKind kind) {
     switch (kind) {
-        case TKind::Group:
+        case TControlKind::Group:
             return {L"BUTTON", BS_GROUPBOX, 0};
-        case TKind::Radio:
+        case TControlKind::Radio:
             return {L"BUTTON", BS_AUTORADIOBUTTON, 0};
-        case TKind::Check:
+        case TControlKind::Check:
             return {L"BUTTON", BS_AUTOCHECKBOX, 0};
-        case TKind::Edit:
+        case TControlKind::Edit:
             return {L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-        case TKind::Button:
+        case TControlKind::Button:
             return {L"BUTTON", BS_PUSHBUTTON, 0};
-        case TKind::Label:
-        case TKind::Link:
+        case TControlKind::Label:
+        case TControlKind::Link:
             return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
-        case TKind::Combo:
+        case TControlKind::Combo:
             return {L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, 0};
-        case TKind::Tab:
+        case TControlKind::Pages:
             return {WC_TABCONTROLW, 0, 0};
-        case TKind::List:
+        case TControlKind::List:
             return {L"LISTBOX", WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
                     WS_EX_CLIENTEDGE};
-        case TKind::Status:
+        case TControlKind::Status:
             return {STATUSCLASSNAMEW, SBARS_SIZEGRIP, 0};
     }
     return {L"STATIC", 0, 0};
@@ -190,9 +175,8 @@ std::vector<std::string> WinStyles() {
 TWinForm::TWinForm(HINSTANCE instance, TAppPaths paths, std::vector<std::string> arguments,
                    IWinDialogs& dialogs)
     : instance_(instance),
-      paths_(std::move(paths)),
-      arguments_(std::move(arguments)),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      controller_(*this, std::move(paths), std::move(arguments)) {
     INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&icc);
     WNDCLASSEXW wc{};
@@ -216,15 +200,11 @@ TWinForm::TWinForm(HINSTANCE instance, TAppPaths paths, std::vector<std::string>
     AdjustWindowRectExForDpi(&frame, style, FALSE, WS_EX_CONTROLPARENT, dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    FormCreate();
+    controller_.FormCreate();
 }
 
 TWinForm::~TWinForm() {
     if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-}
-
-bool TWinForm::Running() const {
-    return batch_ != nullptr && batch_->Running();
 }
 
 LRESULT CALLBACK TWinForm::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -254,7 +234,7 @@ LRESULT TWinForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case kMsgFormShow:
             if (!shown_) {
                 shown_ = true;
-                FormShow();
+                controller_.FormShow();
             }
             return 0;
         case WM_COMMAND:
@@ -268,11 +248,11 @@ LRESULT TWinForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_KEYDOWN:
         case WM_KEYUP:
-            if (wp == VK_ESCAPE) OnEscape(msg == WM_KEYDOWN);
+            if (wp == VK_ESCAPE) controller_.EscapeKey(msg == WM_KEYDOWN);
             return 0;
         case WM_ACTIVATEAPP:
             // The release of a key held while another program took the focus never arrives.
-            if (wp == FALSE) escapeDown_ = false;
+            if (wp == FALSE) controller_.EscapeKey(false);
             return 0;
         case WM_CLOSE:
             OnClose();
@@ -308,9 +288,9 @@ void TWinForm::OnCreate(HWND hwnd) {
 
 void TWinForm::CreateControls() {
     for (const TControlDef& d : kControls) {
-        const TWindowClass wc = ClassOf(d.Kind);
+        const TWindowClass wc = ClassOf(Shared(d).Kind);
         const DWORD visible = d.Page == kNever ? 0 : WS_VISIBLE;
-        CreateWindowExW(wc.ExStyle, wc.Name, Wide(d.Caption).c_str(),
+        CreateWindowExW(wc.ExStyle, wc.Name, Wide(Shared(d).Caption).c_str(),
                         WS_CHILD | WS_CLIPSIBLINGS | visible | wc.Style | d.Style, 0, 0, 0, 0,
                         hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(d.Id)), instance_,
                         nullptr);
@@ -321,58 +301,40 @@ void TWinForm::CreateControls() {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EnableWindow(Control(IdLabel1), FALSE);
 
-    auto fill = [this](int id, const auto& items) {
-        for (const char* item : items)
-            SendMessageW(Control(id), CB_ADDSTRING, 0,
-                         reinterpret_cast<LPARAM>(Wide(item).c_str()));
-    };
-    fill(IdComboBox1, kScaleItems);
-    fill(IdComboBox2, kMarkerItems);
-    fill(IdComboBox3, kFormatItems);
-    for (int page = 0; page < 2; ++page) {
-        std::wstring caption = Wide(kPages[page]);
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = caption.data();
-        SendMessageW(Control(IdPageControl1), TCM_INSERTITEMW, page,
-                     reinterpret_cast<LPARAM>(&item));
-    }
-    for (int n = 2; n <= 7; ++n) {
-        // Numbers only: no input method, and short.
-        SendMessageW(Control(kEditIds[n]), EM_SETLIMITTEXT, n == 2 ? 8 : 4, 0);
-        ImmAssociateContext(Control(kEditIds[n]), nullptr);
+    const TFormState defaults;
+    for (const TControlDef& d : kControls) {
+        const TFormControl& shared = Shared(d);
+        if (shared.Kind == TControlKind::Combo) {
+            for (const char* item : shared.Items)
+                SendMessageW(Control(d.Id), CB_ADDSTRING, 0,
+                             reinterpret_cast<LPARAM>(Wide(item).c_str()));
+        } else if (shared.Kind == TControlKind::Pages) {
+            for (size_t page = 0; page < shared.Items.size(); ++page) {
+                std::wstring caption = Wide(shared.Items[page]);
+                TCITEMW item{};
+                item.mask = TCIF_TEXT;
+                item.pszText = caption.data();
+                SendMessageW(Control(d.Id), TCM_INSERTITEMW, page, reinterpret_cast<LPARAM>(&item));
+            }
+        } else if (shared.Kind == TControlKind::Edit && shared.MaxLength > 0) {
+            // Numbers only: no input method, and short.
+            SendMessageW(Control(d.Id), EM_SETLIMITTEXT, shared.MaxLength, 0);
+            ImmAssociateContext(Control(d.Id), nullptr);
+            SetText(d.Id, shared.Value(defaults));
+        }
     }
     ShowStatus("");
     ApplyFonts();
     ShowPage(kSettingsPage);
 }
 
-void TWinForm::FormCreate() {
-    paths_.CreateTempFolder();
-    // A settings file that cannot be read leaves the defaults for what was not read.
-    OpenDatFile(paths_.DatFileName, paths_.ExeFolder, state_);
-
-    const std::vector<std::string> styles = WinStyles();
-    for (const std::string& style : styles)
-        SendMessageW(Control(IdComboBoxSc1), CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Wide(style).c_str()));
-    // A new choice applies at the next start, here.
-    state_.gstyle = StyleOrDefault(styles, state_.gstyle);
-    ApplyStyle(state_.gstyle);
-
-    StateToControls();
-    PlaceWindow();
-}
-
-void TWinForm::PlaceWindow() {
+void TWinForm::PlaceWindow(const TFormState& st) {
     // The size is kept in pixels at 96 dots per inch, so it means the same on every monitor.
-    SetWindowPos(hwnd_, nullptr, state_.Fm1x, state_.Fm1y, Scale(state_.Fm1w), Scale(state_.Fm1h),
+    SetWindowPos(hwnd_, nullptr, st.Fm1x, st.Fm1y, Scale(st.Fm1w), Scale(st.Fm1h),
                  SWP_NOZORDER | SWP_NOACTIVATE);
     std::vector<TScreenRect> screens;
     EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&screens));
-    if (FrameOnSomeScreen({state_.Fm1x, state_.Fm1y, Scale(state_.Fm1w), Scale(state_.Fm1h)},
-                          screens))
-        return;
+    if (FrameOnSomeScreen({st.Fm1x, st.Fm1y, Scale(st.Fm1w), Scale(st.Fm1h)}, screens)) return;
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info)) {
@@ -381,10 +343,15 @@ void TWinForm::PlaceWindow() {
     }
 }
 
-void TWinForm::ApplyStyle(const std::string& style) {
-    if (style != kClassicStyle) return;  // the system's own look is what the window has
+std::vector<std::string> TWinForm::Styles() {
+    return WinStyles();
+}
+
+bool TWinForm::ApplyStyle(const std::string& style) {
+    if (style != kClassicStyle) return true;  // the system's own look is what the window has
     SetWindowTheme(hwnd_, L"", L"");
     EnumChildWindows(hwnd_, UnthemeChild, 0);
+    return true;
 }
 
 void TWinForm::ApplyFonts() {
@@ -412,7 +379,7 @@ void TWinForm::OnSize() {
     const int dw = client.right - Scale(kClientWidth);
     const int dh = client.bottom - Scale(kClientHeight);
     for (const TControlDef& d : kControls) {
-        if (d.Kind == TKind::Status || d.Page == kNever) continue;
+        if (Shared(d).Kind == TControlKind::Status || d.Page == kNever) continue;
         int x = Scale(d.X);
         int w = Scale(d.W);
         int h = Scale(d.H);
@@ -435,40 +402,17 @@ void TWinForm::OnShowWindow(bool shown) {
     if (shown && !shown_) PostMessageW(hwnd_, kMsgFormShow, 0, 0);
 }
 
-void TWinForm::FormShow() {
-    engine_ = MakeConversionEngine(paths_.TempFolder);
-    IPlatform& platform = *this;
-    batch_ = std::make_unique<TBatchRun>(platform, *engine_, state_, paths_.DatFileName);
-    DragAcceptFiles(hwnd_, TRUE);
-    RunIntake(arguments_);
-}
-
 void TWinForm::OnClose() {
-    // The run holds the conversion objects: it stops before its next file, then the window
-    // closes.
-    if (Running()) {
-        closePending_ = true;
-        return;
-    }
-    FormClose();
-    DestroyWindow(hwnd_);
-}
-
-void TWinForm::FormClose() {
-    batch_.reset();
-    engine_.reset();
-    paths_.RemoveTempFolderIfEmpty();
-    ControlsToState(state_);
-    if (!SaveDatFile(paths_.DatFileName, state_)) WarnSettingsNotSaved();
+    if (controller_.FormClose()) DestroyWindow(hwnd_);
 }
 
 void TWinForm::OnCommand(int id, int code) {
     if (id >= IdRadioButtonFl1 && id <= IdRadioButtonFl5 && code == BN_CLICKED) {
-        RadioButtonFl1Click();
+        controller_.FolderChoiceChanged();
     } else if (id == IdButtonFl1 && code == BN_CLICKED) {
-        ButtonFl1Click();
+        controller_.BrowseClick();
     } else if (id == IdLabel3 && code == STN_CLICKED) {
-        Label3Click();
+        controller_.OpenClick();
     }
 }
 
@@ -480,7 +424,7 @@ void TWinForm::OnNotify(const NMHDR& header) {
 
 void TWinForm::OnDropFiles(HDROP drop) {
     std::vector<std::string> names;
-    if (!Running() && batch_) {
+    if (controller_.Accepting()) {
         const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
             std::wstring name(DragQueryFileW(drop, i, nullptr, 0), L'\0');
@@ -490,13 +434,7 @@ void TWinForm::OnDropFiles(HDROP drop) {
     }
     // Released first, so the file manager never waits for the run.
     DragFinish(drop);
-    if (!names.empty()) RunIntake(names);
-}
-
-void TWinForm::OnEscape(bool down) {
-    escapeDown_ = down;
-    // A tap counts even when it is released before the run looks.
-    if (down && batch_) batch_->RequestStop();
+    if (!names.empty()) controller_.Intake(names);
 }
 
 void TWinForm::OnTimer(UINT_PTR timer) {
@@ -516,51 +454,6 @@ bool TWinForm::OnSetCursor(HWND control) {
     if (control != Control(IdLabel3)) return false;
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
     return true;
-}
-
-void TWinForm::RadioButtonFl1Click() {
-    TFormState st = state_;
-    ControlsToState(st);
-    EnableWindow(Control(IdEditFl1), st.FolderEditEnabled());
-    EnableWindow(Control(IdButtonFl1), st.FolderEditEnabled());
-}
-
-void TWinForm::ButtonFl1Click() {
-    const std::string start = paths_.StartFolder(Text(IdEditFl1));
-    if (const auto dir = BrowseForFolder(start, kBrowseCaption)) {
-        SetText(IdEditFl1, AddPathDelimiter(*dir));
-    }
-}
-
-void TWinForm::Label3Click() {
-    if (Running() || !batch_) return;
-    state_.Label1 = Text(IdLabel1);
-    const std::optional<TOpenDialogResult> chosen =
-        dialogs_.OpenFiles(hwnd_, OpenDialogRequest(state_));
-    if (!chosen) return;
-    AcceptOpenDialog(*chosen, state_);
-    SetText(IdLabel1, state_.Label1);
-    RunIntake(chosen->Files);
-}
-
-void TWinForm::RunIntake(const std::vector<std::string>& names) {
-    if (Running() || !batch_) return;
-    // The controls hold the settings; the run shows what it changes itself
-    // (FormTextsChanged), so what the user changes while it runs stays.
-    ControlsToState(state_);
-    const TRunReport report = batch_->Intake(names);
-    if (SaysUnsupported(names, report)) ShowStatus(kUnsupportedNote);
-    if (batch_->SettingsSaveFailed) WarnSettingsNotSaved();
-    if (closePending_) {
-        closePending_ = false;
-        PostMessageW(hwnd_, WM_CLOSE, 0, 0);
-    }
-}
-
-void TWinForm::WarnSettingsNotSaved() {
-    if (settingsWarned_) return;
-    settingsWarned_ = true;
-    ShowMessage(kSettingsNotSaved + paths_.DatFileName);
 }
 
 void TWinForm::ControlsToState(TFormState& st) const {
@@ -599,31 +492,28 @@ void TWinForm::ControlsToState(TFormState& st) const {
         st.SetRadioButton(n, Checked(kArcIds[n]));
 }
 
-void TWinForm::StateToControls() {
+void TWinForm::StateToControls(const TFormState& st) {
     for (int n = 1; n <= 5; ++n)
-        SetChecked(kFlIds[n], state_.RadioButtonFl(n));
-    SetText(IdEditFl1, state_.EditFl1);
-    SetText(IdLabel1, state_.Label1);
-    SetText(IdLabelPreFolder, state_.LabelPreFolder);
+        SetChecked(kFlIds[n], st.RadioButtonFl(n));
+    SetText(IdEditFl1, st.EditFl1);
+    SetText(IdLabel1, st.Label1);
+    SetText(IdLabelPreFolder, st.LabelPreFolder);
     SendMessageW(Control(IdComboBoxSc1), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(Wide(state_.gstyle).c_str()));
-    const bool checks[] = {false,
-                           state_.CheckBox1,
-                           state_.CheckBox2,
-                           state_.CheckBox3,
-                           state_.CheckBox4,
-                           state_.CheckBox5,
-                           state_.CheckBox6};
+                 reinterpret_cast<LPARAM>(Wide(st.gstyle).c_str()));
+    const bool checks[] = {false,        st.CheckBox1, st.CheckBox2, st.CheckBox3,
+                           st.CheckBox4, st.CheckBox5, st.CheckBox6};
     for (int n = 1; n <= 6; ++n)
         SetChecked(kCheckIds[n], checks[n]);
     // An index outside the items leaves no item selected.
-    SendMessageW(Control(IdComboBox1), CB_SETCURSEL, state_.ComboBox1, 0);
-    SendMessageW(Control(IdComboBox2), CB_SETCURSEL, state_.ComboBox2, 0);
-    SendMessageW(Control(IdComboBox3), CB_SETCURSEL, state_.ComboBox3, 0);
-    FormTextsChanged(state_);
+    SendMessageW(Control(IdComboBox1), CB_SETCURSEL, st.ComboBox1, 0);
+    SendMessageW(Control(IdComboBox2), CB_SETCURSEL, st.ComboBox2, 0);
+    SendMessageW(Control(IdComboBox3), CB_SETCURSEL, st.ComboBox3, 0);
+    const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
+                                        &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
+    for (int n = 2; n <= 7; ++n)
+        SetText(kEditIds[n], *edits[n]);
     for (int n = 5; n <= 7; ++n)
-        SetChecked(kArcIds[n], state_.RadioButton(n));
-    RadioButtonFl1Click();
+        SetChecked(kArcIds[n], st.RadioButton(n));
 }
 
 void TWinForm::ShowPage(int page) {
@@ -682,7 +572,7 @@ void TWinForm::PumpMessages() {
 void TWinForm::TranslateAndDispatch(MSG& msg) {
     // Escape is a key state polled between files, whichever control has the focus.
     if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_ESCAPE) {
-        OnEscape(msg.message == WM_KEYDOWN);
+        controller_.EscapeKey(msg.message == WM_KEYDOWN);
     }
     if (msg.message == WM_SYSCHAR && hwnd_ != nullptr &&
         OnMnemonic(static_cast<wchar_t>(msg.wParam)))
@@ -729,10 +619,30 @@ bool TWinForm::OnMnemonic(wchar_t key) {
     }
 }
 
-// IPlatform
+int TWinForm::IdOf(std::string_view name) {
+    for (const TControlDef& d : kControls) {
+        if (d.Name == name) return d.Id;
+    }
+    return 0;
+}
 
-std::string TWinForm::ProgramFolder() {
-    return paths_.ExeFolder;
+std::string TWinForm::Text(std::string_view name) const {
+    return Text(IdOf(name));
+}
+
+void TWinForm::SetText(std::string_view name, const std::string& text) {
+    SetText(IdOf(name), text);
+}
+
+void TWinForm::SetEnabled(std::string_view name, bool enabled) {
+    EnableWindow(Control(IdOf(name)), enabled ? TRUE : FALSE);
+}
+
+void TWinForm::SetItems(std::string_view name, const std::vector<std::string>& items) {
+    HWND combo = Control(IdOf(name));
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::string& item : items)
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(item).c_str()));
 }
 
 std::string TWinForm::DesktopFolder() {
@@ -743,12 +653,12 @@ std::string TWinForm::DocumentsFolder() {
     return ShellDocumentsFolder();
 }
 
-bool TWinForm::EscapeDown() {
-    return escapeDown_ || closePending_;
-}
-
 void TWinForm::ShowMessage(const std::string& text) {
     dialogs_.ShowMessage(hwnd_, text);
+}
+
+std::optional<TOpenDialogResult> TWinForm::OpenFiles(const TOpenDialogRequest& request) {
+    return dialogs_.OpenFiles(hwnd_, request);
 }
 
 std::optional<std::string> TWinForm::BrowseForFolder(const std::string& startFolder,
@@ -787,16 +697,12 @@ void TWinForm::ShowLogPage() {
     ShowPage(kLogPage);
 }
 
-void TWinForm::FormTextsChanged(const TFormState& st) {
-    const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
-                                        &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
-    for (int n = 2; n <= 7; ++n)
-        SetText(kEditIds[n], *edits[n]);
-    SetText(IdLabelPreFolder, st.LabelPreFolder);
+void TWinForm::AcceptDrops() {
+    DragAcceptFiles(hwnd_, TRUE);
 }
 
-void TWinForm::Progress(const std::string& text) {
-    ShowStatus(text);
+void TWinForm::CloseLater() {
+    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 }  // namespace velmora

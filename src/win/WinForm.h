@@ -4,15 +4,13 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppPaths.h"
-#include "app/BatchRun.h"
-#include "app/Engine.h"
+#include "app/FormController.h"
 #include "app/FormState.h"
-#include "app/Platform.h"
 #include "win/WinDialogs.h"
 #include "win/WinSupport.h"
 
@@ -73,12 +71,11 @@ enum TControlId : int {
 inline constexpr const char* kClassicStyle = "Classic";
 std::vector<std::string> WinStyles();
 
-// The main window on plain Win32. Like the Qt window it only shows the form state and
-// forwards events: drops, the open dialog and the command line all end in TBatchRun::Intake,
-// which makes every decision. It is the batch run's platform: the log is ListBox1, the log
-// page is page 1 of PageControl1, Escape is the key state its message handling records, and
-// the modal dialogs go through IWinDialogs.
-class TWinForm final : private IPlatform {
+// The main window on plain Win32. Like the Qt window it draws the controls of FormTable.h and
+// forwards its events to TFormController, which makes every decision: drops, the open dialog
+// and the command line all end in its intake. The log is ListBox1, the log page is page 1 of
+// PageControl1, and the modal dialogs go through IWinDialogs.
+class TWinForm final : private IFormView {
   public:
     // Creating the window creates the working folder, reads the settings file, applies the
     // saved style and places the window (hidden). arguments are converted when it is first
@@ -91,8 +88,10 @@ class TWinForm final : private IPlatform {
 
     HWND Handle() const { return hwnd_; }
     HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
+    // The control of that name in FormControls(); nullptr when the window has none.
+    HWND Control(std::string_view name) const { return Control(IdOf(name)); }
     // Whether a run is going on; drops and clicks on Label3 are refused meanwhile.
-    bool Running() const;
+    bool Running() const { return controller_.Running(); }
     // The program ends its message loop when the window is gone.
     void QuitWhenDestroyed() { quitOnDestroy_ = true; }
 
@@ -115,30 +114,17 @@ class TWinForm final : private IPlatform {
     void OnSize();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnTimer(UINT_PTR timer);
-    void OnEscape(bool down);
     // Alt with a letter of a caption: true when the window took it.
     bool OnMnemonic(wchar_t key);
     LRESULT OnCtlColorStatic(HDC dc, HWND control);
     bool OnSetCursor(HWND control);
 
-    // The form's own steps, named as in the Qt window.
     void CreateControls();
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void RadioButtonFl1Click();
-    void ButtonFl1Click();
-    void Label3Click();
-    void RunIntake(const std::vector<std::string>& names);
-    void ControlsToState(TFormState& st) const;
-    void StateToControls();
-    void WarnSettingsNotSaved();
-    void ApplyStyle(const std::string& style);
     void ApplyFonts();
     void ShowPage(int page);
-    void ShowStatus(const std::string& text);
-    void PlaceWindow();
     int Scale(int pixels) const;
+    // The id of the control of that name; 0 when there is none.
+    static int IdOf(std::string_view name);
 
     std::string Text(int id) const;
     void SetText(int id, const std::string& text);
@@ -146,29 +132,33 @@ class TWinForm final : private IPlatform {
     bool Checked(int id) const;
     void SetChecked(int id, bool checked);
 
-    // IPlatform
-    std::string ProgramFolder() override;
-    std::string DesktopFolder() override;
-    std::string DocumentsFolder() override;
-    bool EscapeDown() override;
+    // IFormView
+    void ControlsToState(TFormState& st) const override;
+    void StateToControls(const TFormState& st) override;
+    std::string Text(std::string_view name) const override;
+    void SetText(std::string_view name, const std::string& text) override;
+    void SetEnabled(std::string_view name, bool enabled) override;
+    void SetItems(std::string_view name, const std::vector<std::string>& items) override;
+    void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    std::optional<TOpenDialogResult> OpenFiles(const TOpenDialogRequest& request) override;
     std::optional<std::string> BrowseForFolder(const std::string& startFolder,
                                                const std::string& caption) override;
+    std::string DesktopFolder() override;
+    std::string DocumentsFolder() override;
     void ProcessEvents() override;
     void ClearLog() override;
     void AddLog(const std::string& line) override;
     void ShowLogPage() override;
-    void FormTextsChanged(const TFormState& state) override;
-    bool KeepsResponsive() override { return true; }
-    void Progress(const std::string& text) override;
+    std::vector<std::string> Styles() override;
+    bool ApplyStyle(const std::string& style) override;
+    void PlaceWindow(const TFormState& st) override;
+    void AcceptDrops() override;
+    void CloseLater() override;
 
     HINSTANCE instance_;
-    TAppPaths paths_;
-    std::vector<std::string> arguments_;
     IWinDialogs& dialogs_;
-    TFormState state_;
-    std::unique_ptr<IConversionEngine> engine_;
-    std::unique_ptr<TBatchRun> batch_;
+    TFormController controller_;
 
     HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
@@ -176,9 +166,6 @@ class TWinForm final : private IPlatform {
     TFont linkFont_;
     TFont logFont_;
     bool shown_ = false;
-    bool escapeDown_ = false;
-    bool closePending_ = false;
-    bool settingsWarned_ = false;
     bool quitOnDestroy_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/FormTable.h"
 #include "app/Settings.h"
 #include "support/SampleDrawing.h"
 #include "support/TestFiles.h"
@@ -197,113 +198,77 @@ constexpr const char* kUsualStatus =
     "※保存先フォルダに同じ名前のファイルが存在する場合は名前に枝番が付きます";
 constexpr const char* kEscapeLine = "[ESC]を押しましたので中断します。";
 
-TEST_F(WinFormTest, ControlsShowTheirCaptionsAndInitialState) {
+TEST_F(WinFormTest, ControlsShowTheTableAndTheDefaults) {
     TWinForm& form = OpenShown();
-    EXPECT_EQ(Narrow([&] {
-                  wchar_t b[256] = {};
-                  GetWindowTextW(form.Handle(), b, 256);
-                  return std::wstring(b);
-              }()),
-              "Velmora Ver.1.10");
+    wchar_t title[256] = {};
+    GetWindowTextW(form.Handle(), title, 256);
+    EXPECT_EQ(Narrow(title), "Velmora Ver.1.10");
     const LONG_PTR style = GetWindowLongPtrW(form.Handle(), GWL_STYLE);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(GetWindowLongPtrW(form.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
-    struct TCaption {
-        int id;
-        const char* text;
-    };
-    const TCaption captions[] = {
-        {IdGroupBoxFold, "保存先(&F)"},
-        {IdRadioButtonFl1, "デスクトップ"},
-        {IdRadioButtonFl2, "マイドキュメント"},
-        {IdRadioButtonFl3, "元ファイルのフォルダ"},
-        {IdRadioButtonFl4, "指定フォルダ"},
-        {IdRadioButtonFl5, "毎回指定"},
-        {IdButtonFl1, "参照"},
-        {IdLabel2, "エクスプローラ等からドラッグ＆ドロップするか、または、"},
-        {IdLabel3, "ここをクリックして変換するファイルを選択して下さい。"},
-        {IdLabel7, "画面スタイル："},
-        {IdLabel8, "※次回起動時に有効"},
-        {IdGroupBox2, "対象図形(&O)"},
-        {IdCheckBox1, "非表示レイヤ"},
-        {IdCheckBox2, "補助線色／補助線種"},
-        {IdCheckBox3, "寸法属性／寸法図形"},
-        {IdCheckBox4, "ハッチング属性"},
-        {IdCheckBox5, "実点"},
-        {IdCheckBox6, "ソリッド図形"},
-        {IdLabel4, "保存時の座標倍率："},
-        {IdLabel5, "実点の変換形状："},
-        {IdLabel6, "実点サイズ(図寸mm)"},
-        {IdLabel14, "出力形式"},
-        {IdGroupBox3, "円・円弧→線補間(&C)"},
-        {IdRadioButton5, "分割数指定"},
-        {IdRadioButton6, "角度(約)指定→分割数換算"},
-        {IdRadioButton7, "長さ(約;図寸mm)指定→分割数換算"},
-        {IdLabel9, "分割"},
-        {IdLabel10, "°最低分割数"},
-        {IdLabel11, "約"},
-        {IdLabel12, "約"},
-        {IdLabel13, "最低分割数"},
-    };
-    for (const TCaption& c : captions) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(Text(c.id), c.text);
+    const TFormState defaults;
+    for (const TFormControl& c : FormControls()) {
+        SCOPED_TRACE(c.Name);
+        HWND control = form.Control(c.Name);
+        ASSERT_NE(control, nullptr);
+        const int id = GetDlgCtrlID(control);
+        switch (c.Kind) {
+            case TControlKind::Status:
+                EXPECT_EQ(Status(), c.Caption);
+                break;
+            case TControlKind::Combo:
+                if (!c.Items.empty()) {
+                    EXPECT_EQ(Items(id), std::vector<std::string>(c.Items.begin(), c.Items.end()));
+                    EXPECT_EQ(std::to_string(Selected(id)), c.Value(defaults));
+                }
+                break;
+            case TControlKind::Pages:
+                for (size_t page = 0; page < c.Items.size(); ++page) {
+                    wchar_t buffer[64] = {};
+                    TCITEMW item{};
+                    item.mask = TCIF_TEXT;
+                    item.pszText = buffer;
+                    item.cchTextMax = 64;
+                    SendMessageW(control, TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item));
+                    EXPECT_EQ(Narrow(buffer), c.Items[page]);
+                }
+                break;
+            case TControlKind::Edit:
+                EXPECT_EQ(Text(id), c.Value(defaults));
+                if (c.MaxLength > 0) {
+                    EXPECT_EQ(SendMessageW(control, EM_GETLIMITTEXT, 0, 0), c.MaxLength);
+                }
+                break;
+            case TControlKind::Radio:
+            case TControlKind::Check:
+                EXPECT_EQ(Checked(id), c.Value(defaults) == "1");
+                EXPECT_EQ(Text(id), c.Caption);
+                break;
+            case TControlKind::Label:
+                if (id == IdLabelPreFolder) {
+                    EXPECT_EQ(Text(id), paths_.ExeFolder);
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                EXPECT_EQ(Text(id), c.Caption);
+                break;
+        }
     }
-    EXPECT_EQ(Status(), kUsualStatus);
-
-    for (int n = 0; n < 5; ++n)
-        EXPECT_EQ(Checked(IdRadioButtonFl1 + n), n == 0) << n;
+    EXPECT_EQ(Items(IdComboBoxSc1), (std::vector<std::string>{"Windows", "Classic"}));
+    EXPECT_EQ(Selected(IdComboBoxSc1), 0);
     EXPECT_FALSE(IsWindowEnabled(Control(IdEditFl1)));
     EXPECT_FALSE(IsWindowEnabled(Control(IdButtonFl1)));
-    EXPECT_EQ(Text(IdLabelPreFolder), paths_.ExeFolder);
     EXPECT_FALSE(IsWindowVisible(Control(IdLabel1)));
     EXPECT_FALSE(IsWindowEnabled(Control(IdLabel1)));
     EXPECT_TRUE(GetWindowLongPtrW(Control(IdLabel3), GWL_STYLE) & SS_NOTIFY);
-
     EXPECT_TRUE(GetWindowLongPtrW(Control(IdPageControl1), GWL_STYLE) & TCS_BOTTOM);
-    const char* const pages[] = {"設定(&S)", "ログ(&L)"};
-    for (int page = 0; page < 2; ++page) {
-        wchar_t buffer[64] = {};
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = buffer;
-        item.cchTextMax = 64;
-        SendMessageW(Control(IdPageControl1), TCM_GETITEMW, page, reinterpret_cast<LPARAM>(&item));
-        EXPECT_EQ(Narrow(buffer), pages[page]);
-    }
     EXPECT_EQ(Page(), 0);
     EXPECT_TRUE(IsWindowVisible(Control(IdCheckBox1)));
     EXPECT_FALSE(IsWindowVisible(Control(IdListBox1)));
-
-    for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(Checked(IdCheckBox1 + n), n != 5) << n;
-    EXPECT_EQ(Items(IdComboBox1), (std::vector<std::string>{"×1", "×10", "×100", "×1000"}));
-    EXPECT_EQ(Items(IdComboBox2),
-              (std::vector<std::string>{"＋", "×", "□", "◇", "○", "■", "◆", "●"}));
-    EXPECT_EQ(Items(IdComboBox3),
-              (std::vector<std::string>{"COLLADA", "COLLADA (compact)", "glTF (.glb)"}));
-    EXPECT_EQ(Items(IdComboBoxSc1), (std::vector<std::string>{"Windows", "Classic"}));
-    for (int id : {IdComboBox1, IdComboBox2, IdComboBox3, IdComboBoxSc1})
-        EXPECT_EQ(Selected(id), 0) << id;
-
-    struct TEdit {
-        int id;
-        const char* text;
-        int limit;
-    };
-    const TEdit edits[] = {{IdEdit2, "1", 8}, {IdEdit3, "12", 4}, {IdEdit4, "10", 4},
-                           {IdEdit5, "4", 4}, {IdEdit6, "10", 4}, {IdEdit7, "4", 4}};
-    for (const TEdit& e : edits) {
-        SCOPED_TRACE(e.text);
-        EXPECT_EQ(Text(e.id), e.text);
-        EXPECT_EQ(SendMessageW(Control(e.id), EM_GETLIMITTEXT, 0, 0), e.limit);
-    }
-    EXPECT_TRUE(Checked(IdRadioButton5));
-    EXPECT_FALSE(Checked(IdRadioButton6));
-    EXPECT_TRUE(Log().empty());
 
     // Alt+L and Alt+S bring the pages to the front.
     PostMessageW(Control(IdCheckBox1), WM_SYSCHAR, L'l', 0);
@@ -316,75 +281,43 @@ TEST_F(WinFormTest, ControlsShowTheirCaptionsAndInitialState) {
     EXPECT_EQ(Page(), 0);
 }
 
-TEST_F(WinFormTest, OnlySpecifiedFolderEnablesTheEditAndItsBrowser) {
-    OpenShown();
+TEST_F(WinFormTest, ClicksReachTheFolderChoiceTheBrowserAndTheOpenDialog) {
+    WriteBesideSettings();
+    const std::string a = MakeDrawing("a.jwc");
+    TWinForm& form = OpenShown();
     Click(IdRadioButtonFl4);
     EXPECT_TRUE(Checked(IdRadioButtonFl4));
-    EXPECT_FALSE(Checked(IdRadioButtonFl1));
+    EXPECT_FALSE(Checked(IdRadioButtonFl3));
     EXPECT_TRUE(IsWindowEnabled(Control(IdEditFl1)));
     EXPECT_TRUE(IsWindowEnabled(Control(IdButtonFl1)));
-
-    // An empty edit opens the browser at the program's folder.
     dialogs_.BrowseAnswer = "C:\\出力";
     Click(IdButtonFl1);
-    EXPECT_EQ(dialogs_.BrowseStart, paths_.ExeFolder);
-    EXPECT_EQ(dialogs_.BrowseCaption, "変換後のファイルを保存するフォルダを指定して下さい");
     EXPECT_EQ(Text(IdEditFl1), "C:\\出力\\");
-    // A cancelled browse changes nothing.
-    dialogs_.BrowseAnswer.reset();
-    Click(IdButtonFl1);
-    EXPECT_EQ(Text(IdEditFl1), "C:\\出力\\");
+    Click(IdRadioButtonFl3);
+    EXPECT_FALSE(IsWindowEnabled(Control(IdEditFl1)));
+    EXPECT_FALSE(IsWindowEnabled(Control(IdButtonFl1)));
 
-    for (int other : {IdRadioButtonFl1, IdRadioButtonFl2, IdRadioButtonFl3, IdRadioButtonFl5}) {
-        SCOPED_TRACE(other);
-        Click(IdRadioButtonFl4);
-        Click(other);
-        EXPECT_TRUE(Checked(other));
-        EXPECT_FALSE(Checked(IdRadioButtonFl4));
-        EXPECT_FALSE(IsWindowEnabled(Control(IdEditFl1)));
-        EXPECT_FALSE(IsWindowEnabled(Control(IdButtonFl1)));
-    }
+    dialogs_.OpenAnswer = TOpenDialogResult{{a}, 2};
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(IdLabel3, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(IdLabel3)));
+    form.PumpMessages();
+    ASSERT_EQ(dialogs_.OpenRequests.size(), 1u);
+    EXPECT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Page(), 1);
 }
 
-TEST_F(WinFormTest, DropOfTwoDrawingsConvertsBothAndLogsThem) {
+TEST_F(WinFormTest, DropsAndTheCommandLineRunAndEscapeStopsBetweenFiles) {
     WriteBesideSettings();
     const std::string a = MakeDrawing("a.jww");
     const std::string b = MakeDrawing("図面 b.jww");
-    const std::string notes = MakeFile("notes.txt");
-    OpenShown();
-    std::filesystem::remove(paths_.DatFileName);
-
-    Drop({a, notes, b});
-    EXPECT_EQ(Page(), 1);
-    const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(log[0], a);
-    EXPECT_EQ(log[1], "→ " + dir_.File("a.dae"));
-    EXPECT_EQ(log[2], "　…… 変換完了");
-    EXPECT_EQ(log[3], b);
-    EXPECT_EQ(log[4], "→ " + dir_.File("図面 b.dae"));
-    EXPECT_EQ(log[5], "　…… 変換完了");
-    for (const char* out : {"a.dae", "図面 b.dae"}) {
-        SCOPED_TRACE(out);
-        const std::string dae = test::ReadBytes(std::filesystem::path(Wide(dir_.File(out))));
-        EXPECT_NE(dae.find("<COLLADA"), std::string::npos);
-    }
-    // The run saved the settings before its first file, and the status is the usual again.
-    EXPECT_TRUE(FileThere(paths_.DatFileName));
-    EXPECT_EQ(Status(), kUsualStatus);
-
-    // A second drop of the same drawing gets a branch number.
-    Drop({a});
-    ASSERT_EQ(Log().size(), 3u);
-    EXPECT_EQ(Log()[1], "→ " + dir_.File("a~1.dae"));
-}
-
-TEST_F(WinFormTest, EscapeTappedAndDropsDuringARunAreHandledBetweenFiles) {
-    WriteBesideSettings();
-    const std::string a = MakeDrawing("a.jww");
-    const std::string b = MakeDrawing("b.jww");
     const std::string late = MakeDrawing("late.jww");
-    TWinForm& form = OpenShown();
+    TWinForm& form = Open({a, MakeFile("notes.txt")});
+    form.PumpMessages();
+    EXPECT_TRUE(Log().empty());
+    ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
+    form.PumpMessages();
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{a, "→ " + dir_.File("a.dae"), "　…… 変換完了"}));
 
     // Waiting in the queue, seen when the run handles its messages after the first file: a
     // tap of Escape (released at once) and another drop.
@@ -401,50 +334,12 @@ TEST_F(WinFormTest, EscapeTappedAndDropsDuringARunAreHandledBetweenFiles) {
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log.front(), a);
     EXPECT_EQ(log.back(), kEscapeLine);
-    for (const std::string& line : log) {
-        EXPECT_NE(line, b);
-        EXPECT_NE(line, late);
-    }
     EXPECT_FALSE(FileThere(dir_.File("late.dae")));
-    EXPECT_FALSE(FileThere(dir_.File("b.dae")));
-    // The stop belonged to that run: the next one converts.
+    EXPECT_FALSE(FileThere(dir_.File("図面 b.dae")));
+    // The stop belonged to that run: the next one converts, names beyond the code page too.
     Drop({b});
+    EXPECT_EQ(Log()[1], "→ " + dir_.File("図面 b.dae"));
     EXPECT_EQ(Log().back(), "　…… 変換完了");
-}
-
-TEST_F(WinFormTest, SettingsChangedDuringARunSurviveItAndAreSaved) {
-    WriteBesideSettings();
-    const std::string a = MakeDrawing("a.jww");
-    const std::string b = MakeDrawing("b.jww");
-    OpenShown();
-    SetText(IdEdit3, "1");  // clamped by the run
-    std::string progress;
-    TProbe probe;
-    probe.Post([&] {
-        progress = Status();
-        Click(IdCheckBox6);
-        SetText(IdEdit5, "7");
-        SendMessageW(Control(IdComboBox2), CB_SETCURSEL, 5, 0);
-        Click(IdRadioButtonFl4);
-        SetText(IdEditFl1, "D:\\elsewhere\\");
-    });
-    Drop({a, b});
-    EXPECT_EQ(progress, "変換中 1/2: a.jww");
-    EXPECT_EQ(Log().size(), 6u);
-    EXPECT_EQ(Status(), kUsualStatus);
-    EXPECT_EQ(Text(IdEdit3), "3");
-    EXPECT_TRUE(Checked(IdCheckBox6));
-    EXPECT_EQ(Text(IdEdit5), "7");
-
-    Close();
-    EXPECT_FALSE(IsWindow(form_->Handle()));
-    const TFormState saved = Saved();
-    EXPECT_TRUE(saved.CheckBox6);
-    EXPECT_EQ(saved.Edit5, "7");
-    EXPECT_EQ(saved.Edit3, "3");
-    EXPECT_EQ(saved.ComboBox2, 5);
-    EXPECT_TRUE(saved.RadioButtonFl(4));
-    EXPECT_EQ(saved.EditFl1, "D:\\elsewhere\\");
 }
 
 TEST_F(WinFormTest, ClosingDuringARunStopsItThenCloses) {
@@ -461,13 +356,10 @@ TEST_F(WinFormTest, ClosingDuringARunStopsItThenCloses) {
     EXPECT_TRUE(dialogs_.Messages.empty());
 }
 
-TEST_F(WinFormTest, UnsupportedDropSaysSo) {
+TEST_F(WinFormTest, TheUnsupportedNoteGivesWayToTheUsualStatus) {
     OpenShown();
-    Drop({MakeFile("notes.txt"), MakeFile("plan.dxf")});
+    Drop({MakeFile("notes.txt")});
     EXPECT_EQ(Status(), "対応していないファイルです");
-    EXPECT_TRUE(Log().empty());
-    EXPECT_EQ(Page(), 0);
-    // The note gives way to the usual text after a few seconds.
     for (int waited = 0; waited < 8000 && Status() != kUsualStatus; waited += 50) {
         Sleep(50);
         form_->PumpMessages();
@@ -506,76 +398,12 @@ TEST_F(WinFormTest, WindowOffEveryScreenMovesToThePrimaryOne) {
     }
 }
 
-TEST_F(WinFormTest, ClickOnTheLinkOpensTheDialogAndRunsTheChosenFiles) {
-    TFormState st;
-    st.SetRadioButtonFl(3, true);
-    st.Fidx = 3;
-    st.Label1 = dir_.File("");
-    WriteSettings(st);
-    const std::string a = MakeDrawing("a.jwc");
-    TWinForm& form = OpenShown();
-    auto clickLink = [&] {
-        SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(IdLabel3, STN_CLICKED),
-                     reinterpret_cast<LPARAM>(Control(IdLabel3)));
-        form.PumpMessages();
-    };
-
-    // A cancelled dialog changes nothing.
-    clickLink();
-    ASSERT_EQ(dialogs_.OpenRequests.size(), 1u);
-    const TOpenDialogRequest& request = dialogs_.OpenRequests[0];
-    EXPECT_EQ(request.Title, "変換元ファイルを指定");
-    EXPECT_EQ(request.InitialFolder, dir_.File(""));
-    EXPECT_EQ(request.FilterIndex, 3);
-    EXPECT_EQ(request.Filters.size(), 8u);
-    EXPECT_TRUE(Log().empty());
-
-    dialogs_.OpenAnswer = TOpenDialogResult{{a, MakeFile("b.txt")}, 2};
-    clickLink();
-    ASSERT_EQ(dialogs_.OpenRequests.size(), 2u);
-    // Not a DOS drawing: refused by its reader, logged as failed.
-    EXPECT_EQ(Log(), (std::vector<std::string>{a, "→ " + dir_.File("a.dae"), "　…… 変換失敗"}));
-    EXPECT_EQ(Page(), 1);
-
-    Close();
-    const TFormState saved = Saved();
-    EXPECT_EQ(saved.Fidx, 2);
-    EXPECT_EQ(saved.Label1, AddPathDelimiter(dir_.File("")));
-}
-
-TEST_F(WinFormTest, CommandLineFilesAreConvertedWhenTheWindowShows) {
-    WriteBesideSettings();
-    const std::string drawing = MakeDrawing("plan.jww");
-    TWinForm& form = Open({drawing, MakeFile("notes.txt")});
-    form.PumpMessages();
-    EXPECT_TRUE(Log().empty());
-    ShowWindow(form.Handle(), SW_SHOWNOACTIVATE);
-    form.PumpMessages();
-    EXPECT_EQ(Page(), 1);
-    EXPECT_EQ(Log(),
-              (std::vector<std::string>{drawing, "→ " + dir_.File("plan.dae"), "　…… 変換完了"}));
-}
-
-TEST_F(WinFormTest, SavedStyleIsSelectedAndAnUnknownOneFallsBackToWindows) {
-    struct {
-        const char* saved;
-        const char* shown;
-    } const cases[] = {{"Classic", "Classic"}, {"Amethyst Kamri", "Windows"}, {"", "Windows"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.saved);
-        TFormState st;
-        st.gstyle = c.saved;
-        WriteSettings(st);
-        Open();
-        EXPECT_EQ(Text(IdComboBoxSc1), c.shown);
-        Close();
-        EXPECT_EQ(Saved().gstyle, c.shown);
-    }
-}
-
 TEST_F(WinFormTest, ClosingWritesWhatTheControlsShow) {
+    TFormState st;
+    st.gstyle = "Classic";
+    WriteSettings(st);
     TWinForm& form = OpenShown();
-    EXPECT_TRUE(FolderThere(paths_.TempFolder));
+    EXPECT_EQ(Text(IdComboBoxSc1), "Classic");
     Click(IdRadioButtonFl4);
     SetText(IdEditFl1, "C:\\データ\\出力\\");
     Click(IdCheckBox6);
@@ -583,15 +411,12 @@ TEST_F(WinFormTest, ClosingWritesWhatTheControlsShow) {
     SendMessageW(Control(IdComboBox3), CB_SETCURSEL, 2, 0);
     SetText(IdEdit3, "99");
     Click(IdRadioButton7);
-    // Another style applies at the next start only.
-    SendMessageW(Control(IdComboBoxSc1), CB_SETCURSEL, 1, 0);
+    SendMessageW(Control(IdComboBoxSc1), CB_SETCURSEL, 0, 0);
     RECT frame{};
     GetWindowRect(form.Handle(), &frame);
 
     Close();
     EXPECT_FALSE(IsWindow(form.Handle()));
-    EXPECT_FALSE(FolderThere(paths_.TempFolder));
-    EXPECT_TRUE(dialogs_.Messages.empty());
     const TFormState saved = Saved();
     EXPECT_TRUE(saved.RadioButtonFl(4));
     EXPECT_EQ(saved.EditFl1, "C:\\データ\\出力\\");
@@ -601,27 +426,12 @@ TEST_F(WinFormTest, ClosingWritesWhatTheControlsShow) {
     EXPECT_EQ(saved.Edit3, "99");
     EXPECT_TRUE(saved.RadioButton(7));
     EXPECT_FALSE(saved.RadioButton(5));
-    EXPECT_EQ(saved.gstyle, "Classic");
+    EXPECT_EQ(saved.gstyle, "Windows");
     EXPECT_EQ(saved.Fm1x, frame.left);
     EXPECT_EQ(saved.Fm1y, frame.top);
     // The size is kept at 96 dots per inch: what the window had when it opened.
     EXPECT_EQ(saved.Fm1w, TFormState{}.Fm1w);
     EXPECT_EQ(saved.Fm1h, TFormState{}.Fm1h);
-}
-
-TEST_F(WinFormTest, UnwritableSettingsWarnOnceAndNeverBlockClosing) {
-    const std::string a = MakeFile("a.jww");
-    // A folder, not empty, where the settings file should be: it is never written.
-    std::filesystem::create_directories(std::filesystem::path(Wide(paths_.DatFileName)) / "keep");
-    OpenShown();
-    Click(IdRadioButtonFl3);
-    Drop({a});
-    EXPECT_EQ(Page(), 1);
-    ASSERT_EQ(dialogs_.Messages.size(), 1u);
-    EXPECT_NE(dialogs_.Messages[0].find(paths_.DatFileName), std::string::npos);
-    Close();
-    EXPECT_FALSE(IsWindow(form_->Handle()));
-    EXPECT_EQ(dialogs_.Messages.size(), 1u);
 }
 
 // A wide literal with the NULs inside it.

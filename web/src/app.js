@@ -1,13 +1,16 @@
 import { makeZip } from './zip.js';
 import { Preview } from './preview.js';
+import * as table from './form-table.js';
 
 const KEY = 'velmora.settings';
-// The window's defaults on a first start.
-const DEFAULTS = {
-  CheckBox1: 1, CheckBox2: 1, CheckBox3: 1, CheckBox4: 1, CheckBox5: 1, CheckBox6: 0,
-  ComboBox1: 0, ComboBox2: 0, ComboBox3: 0, RadioButton: 5,
-  Edit2: '1', Edit3: '12', Edit4: '10', Edit5: '4', Edit6: '10', Edit7: '4',
-};
+// The window's defaults on a first start. The page keeps its arc buttons as one value,
+// RadioButton: the number of the checked one.
+const DEFAULTS = {};
+for (const [name, value] of Object.entries(table.DEFAULTS)) {
+  const arc = /^RadioButton(\d+)$/.exec(name);
+  if (!arc) DEFAULTS[name] = value;
+  else if (value) DEFAULTS.RadioButton = Number(arc[1]);
+}
 const INPUT = /\.(jww|jws|jwc|jwk)$/i;
 
 const $ = (id) => document.getElementById(id);
@@ -17,6 +20,14 @@ const outputs = []; // {name, bytes, preview, item}
 let running = false;
 let total = 0;
 let done = 0;
+
+// The captions and lists are the window's.
+function showCaptions() {
+  for (const el of document.querySelectorAll('[data-caption]')) el.textContent = table.CAPTIONS[el.dataset.caption];
+  for (const el of form.querySelectorAll('select')) {
+    table.ITEMS[el.name].forEach((text, i) => el.add(new Option(text, String(i))));
+  }
+}
 
 function loadSettings() {
   let saved = {};
@@ -44,6 +55,7 @@ function readSettings() {
 }
 
 form.addEventListener('change', () => localStorage.setItem(KEY, JSON.stringify(readSettings())));
+showCaptions();
 loadSettings();
 
 let worker = null;
