@@ -13,6 +13,10 @@ inline const char* OutputExtension(TOutputFormat f) {
     return f == TOutputFormat::Glb ? ".glb" : ".dae";
 }
 
+// How a text's glyphs become geometry: filled triangles, or the glyph contours as segments.
+// The values are the item indices of the window's list.
+enum class TTextShape { Filled = 0, Outline = 1 };
+
 // The conversion settings a batch run captures (and clamps) from the settings page before it
 // converts its first file. Converters and the writer only read them.
 struct TConvertSettings {
@@ -32,6 +36,8 @@ struct TConvertSettings {
     double ArcSepAng = 10.0 * 3.14159265358979323846 / 180.0;  // radians
     double ArcSepLen = 10;
     TOutputFormat Format = TOutputFormat::Dae;
+    bool Texts = false;  // texts and the value texts of dimensions become glyph geometry
+    TTextShape TextShape = TTextShape::Filled;
     // Raised when the run abandons the file being converted; nullptr when nothing can.
     const TStopFlag* Stop = nullptr;
 };
