@@ -5,27 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <numbers>
 #include <utility>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "app/Settings.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 
@@ -55,73 +41,24 @@ class TRunningGuard {
     bool& flag_;
 };
 
-std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// Why a reader refused a file, as far as its first bytes tell.
-std::string RejectReason(const std::string& src, const std::string& ext) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(PathOf(src), ec);
-    if (ec) return "cannot be read (" + ec.message() + ")";
-    if (size == 0) return "empty file";
-    if (ext == ".jww" || ext == ".jws") {
-        std::ifstream in(PathOf(src), std::ios::binary);
-        char head[12] = {};
-        in.read(head, sizeof head);
-        const std::string magic = ext == ".jww" ? "JwwData." : "JwsData.";
-        if (in.gcount() == sizeof head && std::string(head, 8) == magic) {
-            const auto b = [&](int i) {
-                return static_cast<uint32_t>(static_cast<uint8_t>(head[i]));
-            };
-            const auto version = static_cast<int32_t>(b(8) | b(9) << 8 | b(10) << 16 | b(11) << 24);
-            return "unsupported version " + IntToText(version);
-        }
+// Why a reader refused a file, in the words the command line has always used.
+std::string RejectText(const TFileCheck& check, const std::string& ext) {
+    switch (check.Reason) {
+        case TReason::Missing:
+            return "cannot be read (No such file or directory)";
+        case TReason::InUse:
+            return "cannot be read (in use by another program)";
+        case TReason::Denied:
+            return "cannot be read (Permission denied)";
+        case TReason::Unreadable:
+            return "cannot be read";
+        case TReason::Empty:
+            return "empty file";
+        case TReason::UnsupportedVersion:
+            return "unsupported version " + IntToText(check.Version);
+        default:
+            return "not a " + ext + " file";
     }
-    return "not a " + ext + " file";
-}
-
-// Creates path exclusively (it must not exist yet); false when it exists or cannot be made,
-// with err as errno tells it.
-bool CreateExclusive(const std::string& path, int& err) {
-#ifdef _WIN32
-    // The name goes to the system as UTF-16: a narrow name would be read in the ANSI code page.
-    const HANDLE h = CreateFileW(PathOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        switch (GetLastError()) {
-            case ERROR_FILE_EXISTS:
-            case ERROR_ALREADY_EXISTS:
-                err = EEXIST;
-                break;
-            case ERROR_PATH_NOT_FOUND:
-            case ERROR_FILE_NOT_FOUND:
-                err = ENOENT;
-                break;
-            case ERROR_DISK_FULL:
-            case ERROR_HANDLE_DISK_FULL:
-                err = ENOSPC;
-                break;
-            case ERROR_WRITE_PROTECT:
-                err = EROFS;
-                break;
-            default:
-                err = EACCES;
-                break;
-        }
-        return false;
-    }
-    CloseHandle(h);
-    return true;
-#else
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
-    if (f == nullptr) {
-        err = errno;
-        return false;
-    }
-    std::fclose(f);
-    return true;
-#endif
 }
 
 }  // namespace
@@ -131,31 +68,12 @@ std::string ProgressText(int index, int count, const std::string& src) {
 }
 
 std::string TempOutputName(const std::string& dst, unsigned counter) {
-#ifdef _WIN32
-    const long pid = _getpid();
-#else
-    const long pid = getpid();
-#endif
-    return ExtractFilePath(dst) + ".velmora-" + IntToText(pid) + "-" + IntToText(counter) + ".tmp";
+    return ExtractFilePath(dst) + ".velmora-" + IntToText(ProcessId()) + "-" + IntToText(counter) +
+           ".tmp";
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-    // Without the replace flag the move fails on an existing target, atomically.
-    return MoveFileExW(PathOf(from).c_str(), PathOf(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-#elif defined(__EMSCRIPTEN__)
-    // The browser's in-memory files know no hard links; nothing else writes there while the
-    // run does.
-    std::error_code ec;
-    if (std::filesystem::exists(PathOf(to), ec)) return false;
-    std::filesystem::rename(PathOf(from), PathOf(to), ec);
-    return !ec;
-#else
-    // A hard link is made only when the name is free, atomically.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
-    return true;
-#endif
+    return RenameFileNoReplace(from, to);
 }
 
 TBatchRun::TBatchRun(IPlatform& platform, IConversionEngine& engine, TFormState& state,
@@ -378,9 +296,10 @@ TFileResult TBatchRun::RunProc1(const std::string& src, const std::string& dst) 
         if (kind == nullptr) {
             r.Reason = "no reader for " + ext + " files";
         }
-        bool accepted = false;
-        if (kind != nullptr) Await([&] { accepted = kind->FileCheck(src); });
-        if (kind != nullptr && !accepted) r.Reason = RejectReason(src, ext);
+        TFileCheck check;
+        if (kind != nullptr) Await([&] { check = kind->FileCheck(src); });
+        const bool accepted = check.Accepted;
+        if (kind != nullptr && !accepted) r.Reason = RejectText(check, ext);
         if (accepted) {
             // A stop asked for meanwhile abandons the file between its steps.
             Await([&] {

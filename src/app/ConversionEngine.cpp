@@ -72,7 +72,7 @@ class TFileKind final : public IFileKind {
           resetAttributes_(std::move(resetAttributes)),
           convert_(std::move(convert)) {}
 
-    bool FileCheck(const std::string& src) override { return reader_.FileCheck(src); }
+    TFileCheck FileCheck(const std::string& src) override { return reader_.FileCheck(src); }
     bool FileIn(const std::string& src) override {
         engine_.ConvertFailed = false;
         engine_.SourceName = src;

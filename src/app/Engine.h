@@ -5,6 +5,7 @@
 
 #include "collada/SaveDae.h"
 #include "geometry/ConvertSettings.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -23,8 +24,9 @@ class IFileKind {
   public:
     virtual ~IFileKind() = default;
 
-    // Whether the file is one this reader accepts (magic, version). Never throws.
-    virtual bool FileCheck(const std::string& src) = 0;
+    // Whether the file is one this reader accepts (magic, version), and why not when it is not.
+    // Never throws.
+    virtual TFileCheck FileCheck(const std::string& src) = 0;
     // Reads the file into the reader. The result is not consulted: conversion goes on with
     // whatever was read.
     virtual bool FileIn(const std::string& src) = 0;

@@ -27,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& utf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
 // A tiny JSON emitter: numbers in their shortest exact text, strings escaped and kept valid UTF-8.
 class TJson {
   public:
@@ -509,7 +505,7 @@ TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, double saveScale,
     if (!ok) {
         error = "Write error on file \"" + dst + "\". " + SystemText(errno);
         std::error_code ec;
-        fs::remove(PathOf(dst), ec);
+        fs::remove(PathFromUtf8(dst), ec);
         return TSaveResult::Failed;
     }
     return TSaveResult::Written;

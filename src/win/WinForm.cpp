@@ -16,8 +16,8 @@
 #include "app/ConversionEngine.h"
 #include "app/FormRules.h"
 #include "app/Settings.h"
-#include "app/ShellFolders.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 
@@ -736,11 +736,11 @@ std::string TWinForm::ProgramFolder() {
 }
 
 std::string TWinForm::DesktopFolder() {
-    return ShellDesktopFolder();
+    return UserDesktopFolder();
 }
 
 std::string TWinForm::DocumentsFolder() {
-    return ShellDocumentsFolder();
+    return UserDocumentsFolder();
 }
 
 bool TWinForm::EscapeDown() {

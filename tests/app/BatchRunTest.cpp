@@ -74,9 +74,10 @@ class TFakeEngine : public IConversionEngine {
         TFakeEngine* Engine = nullptr;
         std::string Ext;
         bool Accept = true;
-        bool FileCheck(const std::string& src) override {
+        TFileCheck FileCheck(const std::string& src) override {
             Engine->Trace.push_back("FileCheck" + Ext);
-            return Accept && FileThere(src);
+            if (Accept && FileThere(src)) return {true, 0, TReason::None};
+            return {false, 0, TReason::NotThisKind};
         }
         bool FileIn(const std::string& src) override {
             Engine->Trace.push_back("FileIn" + Ext);

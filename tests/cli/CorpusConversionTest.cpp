@@ -115,7 +115,7 @@ struct TInProcess {
     bool Convert(const std::string& src, const TConvertSettings& settings) {
         engine.SetSettings(settings);
         IFileKind* kind = engine.Kind(GetFileExtLower(src));
-        if (!kind || !kind->FileCheck(src)) return false;
+        if (!kind || !kind->FileCheck(src).Accepted) return false;
         kind->FileIn(src);
         kind->ResetAttributes();
         kind->SetGAttLayer();

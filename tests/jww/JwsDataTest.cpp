@@ -26,7 +26,7 @@ bool ReadJws(TJwsData& d, std::string_view bytes) {
 
 bool CheckJws(TJwsData& d, std::string_view bytes) {
     const std::vector<std::byte> buf = FreshBuffer(bytes);
-    return d.FileCheckBytes(buf);
+    return d.FileCheckBytes(buf).Accepted;
 }
 
 std::string WithVersion(std::string bytes, int32_t ver) {
@@ -146,9 +146,9 @@ TEST(JwsFileCheck, ReadsFromAFileAndRejectsAMissingOne) {
     WriteBytes(dir.Path() / "a.jws", JwsBytes(TJwwWriter(700)));
     WriteBytes(dir.Path() / "b.jws", WithVersion(JwsBytes(TJwwWriter(700)), 229));
     TJwsData d;
-    EXPECT_TRUE(d.FileCheck(dir.File("a.jws")));
-    EXPECT_FALSE(d.FileCheck(dir.File("b.jws")));
-    EXPECT_FALSE(d.FileCheck(dir.File("missing.jws")));
+    EXPECT_TRUE(d.FileCheck(dir.File("a.jws")).Accepted);
+    EXPECT_FALSE(d.FileCheck(dir.File("b.jws")).Accepted);
+    EXPECT_FALSE(d.FileCheck(dir.File("missing.jws")).Accepted);
 }
 
 // ---- ReadHeader ----

@@ -39,7 +39,7 @@ TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
         const std::string path(u8.begin(), u8.end());
         TJwwData d;
         d.BindImageExr = true;
-        ASSERT_TRUE(d.FileCheck(path));
+        ASSERT_TRUE(d.FileCheck(path).Accepted);
         ASSERT_TRUE(d.FileIn(path)) << d.LastError() << " at " << d.LastErrorOffset();
         EXPECT_EQ(static_cast<int32_t>(d.EntNo.size()), d.Enthd.n1);
         EXPECT_EQ(d.EntBlockDefN, d.Enthd.n2);
