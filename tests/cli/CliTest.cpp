@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <filesystem>
 
 #include "app/Settings.h"
 #include "cli/CliOptions.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 namespace {
@@ -143,6 +140,10 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
     MakeFolder(dir_ + "plans.jww");
     WriteBytes(U8(dir_ + "empty.jww"), "");
     WriteBytes(U8(dir_ + "new.jww"), std::string("JwwData.\x20\x4e\0\0", 12));
+    // A symbol's version sits at byte 200, behind its header.
+    std::string oldJws = "JwsData";
+    oldJws.resize(200, '\0');
+    WriteBytes(U8(dir_ + "old.jws"), oldJws + std::string("\x64\0\0\0", 4));
     struct {
         const char* args;
         int status;
@@ -158,6 +159,7 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
         {"--beside a.jww", 1, "a.jww: not a .jww file"},
         {"--beside empty.jww", 1, "empty.jww: empty file"},
         {"--beside new.jww", 1, "new.jww: unsupported version 20000"},
+        {"--beside old.jws", 1, "old.jws: unsupported version 100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -179,15 +181,15 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
         U8(dir_ + "ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::filesystem::path sample = test::SourceDir() / "samples" / "sample.jww";
     std::filesystem::copy_file(sample, U8(dir_ + "s.jww"));
-#ifndef _WIN32
-    // Root writes anywhere, and Windows ignores the permission bits on folders.
-    if (geteuid() != 0) {
+    // Root writes anywhere, and Windows ignores the permission bits on folders: only where the
+    // folder refuses a file is there a refusal to see.
+    int err = 0;
+    if (!CreateExclusive(dir_ + "ro/probe", err)) {
         EXPECT_EQ(Cli("-o ro s.jww").status, 2);
         EXPECT_NE(Err().find("Cannot write into the folder \"" + dir_ + "ro/\""),
                   std::string::npos);
         EXPECT_NE(Err().find("Choose another output folder"), std::string::npos);
     }
-#endif
 }
 
 TEST_F(CliRun, HelpAndVersion) {

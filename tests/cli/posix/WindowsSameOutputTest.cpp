@@ -11,7 +11,7 @@
 // system for every corpus drawing. Under the sanitizers Wine would inherit their runtime, so
 // only the plain build compares.
 
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)
 namespace velmora {
 namespace {
 
