@@ -17,10 +17,6 @@ using test::RunCommand;
 using test::TScopedTempDir;
 using test::WriteBytes;
 
-std::filesystem::path U8(const std::string& s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
-
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
@@ -50,9 +46,9 @@ class CliRun : public ::testing::Test {
                                 Quote(settings) + " " + args + " 2>err.txt </dev/null";
         return RunCommand(cmd);
     }
-    std::string Err() const { return ReadBytes(U8(dir_ + "err.txt")); }
+    std::string Err() const { return ReadBytes(PathFromUtf8(dir_ + "err.txt")); }
     std::string Touch(const std::string& name) {
-        WriteBytes(U8(dir_ + name), "x");
+        WriteBytes(PathFromUtf8(dir_ + name), "x");
         return dir_ + name;
     }
 
@@ -76,14 +72,14 @@ TEST_F(CliRun, LogsSixLinesForTwoDrawingsAndExitsOne) {
 
 TEST_F(CliRun, BranchNumbersAndJapaneseNames) {
     MakeFolder(dir_ + "出力");
-    WriteBytes(U8(dir_ + "出力/図面.dae"), "old");
+    WriteBytes(PathFromUtf8(dir_ + "出力/図面.dae"), "old");
     Touch("図面.jww");
     Touch("図面.jwc");
     const auto r = Cli("--output=出力 図面.jww 図面.jwc");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dir_ + "図面.jww\n→ " + dir_ + "出力/図面~1.dae\n　…… 変換失敗\n" + dir_ +
                          "図面.jwc\n→ " + dir_ + "出力/図面~1.dae\n　…… 変換失敗\n");
-    EXPECT_EQ(ReadBytes(U8(dir_ + "出力/図面.dae")), "old");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(dir_ + "出力/図面.dae")), "old");
 }
 
 TEST_F(CliRun, MissingOutputFolderPrintsTheMessageLogsNothingExitsTwo) {
@@ -100,12 +96,12 @@ TEST_F(CliRun, SettingsFileIsReadButNeverWritten) {
     s.SetRadioButtonFl(3, true);  // beside the source
     s.Edit3 = "1";                // clamped by the run, but the file keeps it
     ASSERT_TRUE(SaveDatFile(dir_ + "my.dat", s));
-    const std::string before = ReadBytes(U8(dir_ + "my.dat"));
+    const std::string before = ReadBytes(PathFromUtf8(dir_ + "my.dat"));
     Touch("a.jws");
     const auto r = Cli("a.jws", "my.dat");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dir_ + "a.jws\n→ " + dir_ + "a.dae\n　…… 変換失敗\n");
-    EXPECT_EQ(ReadBytes(U8(dir_ + "my.dat")), before);
+    EXPECT_EQ(ReadBytes(PathFromUtf8(dir_ + "my.dat")), before);
     EXPECT_FALSE(FileThere(dir_ + "none.dat"));
 }
 
@@ -138,12 +134,12 @@ TEST_F(CliRun, UsageErrorsExitTwo) {
 TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
     Touch("a.jww");
     MakeFolder(dir_ + "plans.jww");
-    WriteBytes(U8(dir_ + "empty.jww"), "");
-    WriteBytes(U8(dir_ + "new.jww"), std::string("JwwData.\x20\x4e\0\0", 12));
+    WriteBytes(PathFromUtf8(dir_ + "empty.jww"), "");
+    WriteBytes(PathFromUtf8(dir_ + "new.jww"), std::string("JwwData.\x20\x4e\0\0", 12));
     // A symbol's version sits at byte 200, behind its header.
     std::string oldJws = "JwsData";
     oldJws.resize(200, '\0');
-    WriteBytes(U8(dir_ + "old.jws"), oldJws + std::string("\x64\0\0\0", 4));
+    WriteBytes(PathFromUtf8(dir_ + "old.jws"), oldJws + std::string("\x64\0\0\0", 4));
     struct {
         const char* args;
         int status;
@@ -177,10 +173,10 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
 
     // A folder that cannot be written into is named, with what to do.
     MakeFolder(dir_ + "ro");
-    std::filesystem::permissions(
-        U8(dir_ + "ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(PathFromUtf8(dir_ + "ro"), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
     const std::filesystem::path sample = test::SourceDir() / "samples" / "sample.jww";
-    std::filesystem::copy_file(sample, U8(dir_ + "s.jww"));
+    std::filesystem::copy_file(sample, PathFromUtf8(dir_ + "s.jww"));
     // Root writes anywhere, and Windows ignores the permission bits on folders: only where the
     // folder refuses a file is there a refusal to see.
     int err = 0;

@@ -4,6 +4,7 @@
 
 #include "JwwTestHelpers.h"
 #include "support/TestFiles.h"
+#include "util/platform/Os.h"
 
 namespace velmora::test {
 namespace {
@@ -25,8 +26,7 @@ std::map<std::string, TExpected> Expected() {
 }
 
 std::string Utf8Name(const std::filesystem::path& p) {
-    const std::u8string u = p.filename().u8string();
-    return std::string(u.begin(), u.end());
+    return Utf8FromPath(p.filename());
 }
 
 TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
@@ -35,8 +35,7 @@ TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
     for (const auto& file : files) {
         const std::string name = Utf8Name(file);
         SCOPED_TRACE(name);
-        const std::u8string u8 = file.u8string();
-        const std::string path(u8.begin(), u8.end());
+        const std::string path = Utf8FromPath(file);
         TJwwData d;
         d.BindImageExr = true;
         ASSERT_TRUE(d.FileCheck(path).Accepted);
