@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 

@@ -62,54 +62,19 @@ void FreeConverted(TJwsData& r) {
 void FreeConverted(TJwcData&) {}
 void FreeConverted(TJwkData&) {}
 
-// Why a reader refused a file, as far as its first bytes tell. magic: the eight bytes a kind
-// with a version field after them begins with; empty for the kinds without one.
-TFileCheck Refusal(const std::string& src, const std::string& magic) {
-    const std::filesystem::path path(std::u8string(src.begin(), src.end()));
-    TFileCheck check;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec == std::errc::no_such_file_or_directory) {
-        check.Reason = TReason::Missing;
-    } else if (ec == std::errc::permission_denied) {
-        check.Reason = TReason::Denied;
-    } else if (ec) {
-        check.Reason = TReason::Unreadable;
-    } else if (size == 0) {
-        check.Reason = TReason::Empty;
-    } else {
-        check.Reason = TReason::NotThisKind;
-        std::ifstream in(path, std::ios::binary);
-        char head[12] = {};
-        in.read(head, sizeof head);
-        if (!magic.empty() && in.gcount() == sizeof head && std::string(head, 8) == magic) {
-            const auto b = [&](int i) {
-                return static_cast<uint32_t>(static_cast<uint8_t>(head[i]));
-            };
-            check.Reason = TReason::UnsupportedVersion;
-            check.Version = static_cast<int32_t>(b(8) | b(9) << 8 | b(10) << 16 | b(11) << 24);
-        }
-    }
-    return check;
-}
-
 // One input kind as the batch run sees it: the reader's check and read, and the attribute and
 // conversion steps that differ between kinds.
 template <typename TReader>
 class TFileKind final : public IFileKind {
   public:
-    TFileKind(TConversionEngine& engine, TReader& reader, std::string magic,
-              std::function<void()> resetAttributes, std::function<void()> convert)
+    TFileKind(TConversionEngine& engine, TReader& reader, std::function<void()> resetAttributes,
+              std::function<void()> convert)
         : engine_(engine),
           reader_(reader),
-          magic_(std::move(magic)),
           resetAttributes_(std::move(resetAttributes)),
           convert_(std::move(convert)) {}
 
-    TFileCheck FileCheck(const std::string& src) override {
-        if (reader_.FileCheck(src)) return {true, 0, TReason::None};
-        return Refusal(src, magic_);
-    }
+    TFileCheck FileCheck(const std::string& src) override { return reader_.FileCheck(src); }
     bool FileIn(const std::string& src) override {
         engine_.ConvertFailed = false;
         engine_.SourceName = src;
@@ -151,7 +116,6 @@ class TFileKind final : public IFileKind {
   private:
     TConversionEngine& engine_;
     TReader& reader_;
-    std::string magic_;  // the first eight bytes of a file of a kind with a version after them
     std::function<void()> resetAttributes_;
     std::function<void()> convert_;
     TDamage damage_;
@@ -171,18 +135,18 @@ TConversionEngine::TConversionEngine(const std::string& tempFolder) : Conv(Fig, 
 
     const auto otherReset = [this] { ResetAttributesForOtherFile(gAtt); };
     jww_ = std::make_unique<TFileKind<TJwwData>>(
-        *this, JWW, "JwwData.",
+        *this, JWW,
         [this] {
             ResetAttributesForJwwFile(gAtt);
             JWW.FileColorSet(gAtt);
             JWW.FileLtypeSet(gAtt);
         },
         [this] { Conv.DataTransJWW(JWW); });
-    jws_ = std::make_unique<TFileKind<TJwsData>>(*this, JWS, "JwsData.", otherReset,
+    jws_ = std::make_unique<TFileKind<TJwsData>>(*this, JWS, otherReset,
                                                  [this] { Conv.DataTransJWS(JWS); });
-    jwc_ = std::make_unique<TFileKind<TJwcData>>(*this, JWC, "", otherReset,
+    jwc_ = std::make_unique<TFileKind<TJwcData>>(*this, JWC, otherReset,
                                                  [this] { Conv.DataTransJWC(JWC); });
-    jwk_ = std::make_unique<TFileKind<TJwkData>>(*this, JWK, "", otherReset,
+    jwk_ = std::make_unique<TFileKind<TJwkData>>(*this, JWK, otherReset,
                                                  [this] { Conv.DataTransJWK(JWK); });
 }
 

@@ -24,7 +24,8 @@ class IFileKind {
   public:
     virtual ~IFileKind() = default;
 
-    // Whether the file is one this reader accepts (magic, version), and why not. Never throws.
+    // Whether the file is one this reader accepts (magic, version), and why not when it is not.
+    // Never throws.
     virtual TFileCheck FileCheck(const std::string& src) = 0;
     // Reads the file into the reader. The result is not consulted: conversion goes on with
     // whatever was read.

@@ -61,7 +61,7 @@ TInfo Inspect(const std::string& path) {
         d.BindImageExp = false;
         d.BindImageExr = true;
         info.kind = "jww";
-        info.check = d.FileCheck(path);
+        info.check = d.FileCheck(path).Accepted;
         if (info.check) info.read = d.FileIn(path);
         ReadDamage(info.read, d.LastError(), d.LastErrorOffset(), info);
         if (info.read && !d.BudgetStop.empty()) {
@@ -73,7 +73,7 @@ TInfo Inspect(const std::string& path) {
     } else if (ext == ".jws") {
         TJwsData d;
         info.kind = "jws";
-        info.check = d.FileCheck(path);
+        info.check = d.FileCheck(path).Accepted;
         if (info.check) info.read = d.FileIn(path);
         ReadDamage(info.read, d.LastError(), d.LastErrorOffset(), info);
         if (info.read && !d.BudgetStop.empty()) {
@@ -85,7 +85,7 @@ TInfo Inspect(const std::string& path) {
     } else if (ext == ".jwc") {
         TJwcData d;
         info.kind = "jwc";
-        info.check = d.FileCheck(path);
+        info.check = d.FileCheck(path).Accepted;
         if (info.check) info.read = d.FileIn(path);
         ReadDamage(info.read, d.ErrorText(), d.ErrorOffset(), info);
         DosCounts(d, info);
@@ -96,7 +96,7 @@ TInfo Inspect(const std::string& path) {
     } else if (ext == ".jwk") {
         TJwkData d;
         info.kind = "jwk";
-        info.check = d.FileCheck(path);
+        info.check = d.FileCheck(path).Accepted;
         if (info.check) info.read = d.FileIn(path);
         ReadDamage(info.read, d.ErrorText(), d.ErrorOffset(), info);
         DosCounts(d, info);

@@ -14,11 +14,6 @@ constexpr int kLineCount = 31;
 // Lines after the first 31; a file without them gives their defaults.
 constexpr int kExtraLineCount = 1;
 
-std::filesystem::path ToPath(const std::string& utf8) {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
 std::string RealTextNormalised(const std::string& s) {
     return RealToText(TextToReal(s));
 }
@@ -173,7 +168,7 @@ bool OpenDatFile(const std::string& fn, const std::string& ExeFolder, TFormState
     state.LabelPreFolder = ExeFolder;
     if (!FileThere(fn)) return true;
     try {
-        std::ifstream in(ToPath(fn), std::ios::binary);
+        std::ifstream in(PathFromUtf8(fn), std::ios::binary);
         if (!in) return false;
         bool ok = true;
         for (int index = 1; index <= kLineCount + kExtraLineCount; ++index) {
@@ -201,7 +196,7 @@ bool SaveDatFile(const std::string& fn, const TFormState& state) {
     }
     bool ok = false;
     {
-        std::ofstream out(ToPath(fn), std::ios::binary | std::ios::trunc);
+        std::ofstream out(PathFromUtf8(fn), std::ios::binary | std::ios::trunc);
         if (!out) return false;
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();

@@ -44,8 +44,4 @@ class TCliPlatform final : public IPlatform {
     std::ostream& err_;
 };
 
-// An XDG user folder ("DESKTOP", "DOCUMENTS"): the environment variable XDG_<name>_DIR, then
-// the user-dirs.dirs file of the configuration folder, then ~/<fallback>. Empty without a home.
-std::string XdgUserDir(const std::string& name, const std::string& fallback);
-
 }  // namespace velmora

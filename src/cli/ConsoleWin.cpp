@@ -1,6 +1,4 @@
-#ifdef _WIN32
-
-#include "cli/ConsoleWin.h"
+#include "cli/Console.h"
 
 #include <windows.h>
 
@@ -31,6 +29,10 @@ void WatchConsoleInterrupt(std::atomic<bool>& interrupted) {
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
-}  // namespace velmora
+// The second Ctrl-C goes to the system's default handler, which ends the program and removes
+// nothing: the half-written file stays under its temporary name, which no document has.
+void SetPendingOutput(const std::string& temp) {
+    (void)temp;
+}
 
-#endif
+}  // namespace velmora

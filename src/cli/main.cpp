@@ -1,10 +1,5 @@
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,44 +12,16 @@
 #include "app/Settings.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPlatform.h"
+#include "cli/Console.h"
 #include "util/Func2.h"
-#ifdef _WIN32
-#include "cli/ConsoleWin.h"
-#endif
+#include "util/platform/Os.h"
 
 namespace {
 
-// Set by the interrupt handler, read before each file: a signal handler can reach nothing but
-// a lock-free atomic of static storage.
+// Set by the interrupt handler, read before each file: a handler can reach nothing but a
+// lock-free atomic of static storage.
 std::atomic<bool> gInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-
-// The temporary file a document is being written to, for the handler to remove when a second
-// Ctrl-C ends the program mid-write. The text is complete whenever gHaveTemp is true.
-std::atomic<bool> gHaveTemp{false};
-char gTempPath[4096];
-
-constexpr char kStopping[] = "velmora-cli: stopping after the current file; Ctrl-C again aborts\n";
-
-// The first Ctrl-C asks the run to stop before the next file and says so at once; a second one
-// ends the program at once (a long file or a pending prompt), taking the half-written document
-// with it. Only async-signal-safe calls here.
-extern "C" void OnInterrupt(int) {
-    if (!gInterrupted.exchange(true)) {
-        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kStopping, sizeof kStopping - 1);
-        return;
-    }
-    if (gHaveTemp.load()) unlink(gTempPath);
-    std::signal(SIGINT, SIG_DFL);
-    std::raise(SIGINT);
-}
-
-void SetPendingOutput(const std::string& temp) {
-    gHaveTemp.store(false);
-    if (temp.empty() || temp.size() >= sizeof gTempPath) return;
-    std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
-    gHaveTemp.store(true);
-}
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
@@ -63,12 +30,10 @@ constexpr int kExitPartial = 3;
 constexpr int kExitInterrupted = 130;
 
 std::string Absolute(const std::string& name) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path p = fs::absolute(fs::path(std::u8string(name.begin(), name.end())), ec);
+    const std::filesystem::path p = std::filesystem::absolute(velmora::PathFromUtf8(name), ec);
     if (ec) return name;
-    const std::u8string u = p.u8string();
-    return std::string(u.begin(), u.end());
+    return velmora::Utf8FromPath(p);
 }
 
 int Run(const std::vector<std::string>& args, const char* argv0) {
@@ -94,11 +59,7 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
         }
         int status = kExitOk;
         for (const std::string& f : options->Files) {
-            std::ifstream probe(std::filesystem::path(std::u8string(f.begin(), f.end())),
-                                std::ios::binary);
-            std::error_code ec;
-            if (!probe || std::filesystem::is_directory(
-                              std::filesystem::path(std::u8string(f.begin(), f.end())), ec)) {
+            if (!OpenForReading(f).File) {
                 std::cerr << "velmora-cli: " << f << ": cannot be read\n";
                 status = kExitUsage;
                 continue;
@@ -147,11 +108,7 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
         files.push_back(name);
     }
 
-#ifdef _WIN32
     WatchConsoleInterrupt(gInterrupted);
-#else
-    std::signal(SIGINT, OnInterrupt);
-#endif
     TCliPlatform platform(paths.ExeFolder, gInterrupted, std::cout, std::cerr);
     platform.OnOutputPending = SetPendingOutput;
     const auto engine = MakeConversionEngine(paths.TempFolder);
@@ -187,12 +144,8 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
     velmora::UseUtf8Console();
-    std::vector<std::string> args = velmora::WideArguments();
-#else
-    std::vector<std::string> args(argv + 1, argv + argc);
-#endif
+    const std::vector<std::string> args = velmora::ProgramArguments(argc, argv);
     try {
         return Run(args, argc > 0 ? argv[0] : nullptr);
     } catch (const std::exception& e) {

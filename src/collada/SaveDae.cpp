@@ -28,18 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& utf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::FILE* OpenForReading(const std::string& utf8) {
-#ifdef _WIN32
-    return _wfopen(PathOf(utf8).c_str(), L"rb");
-#else
-    return std::fopen(utf8.c_str(), "rb");
-#endif
-}
-
 constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -246,11 +234,7 @@ class TDaeOut {
     int head_ = 0;
     int queued_ = 0;
     bool quit_ = false;
-#ifdef __EMSCRIPTEN__
-    bool alone_ = true;  // the browser build has no threads: write in turn
-#else
-    bool alone_ = false;
-#endif
+    bool alone_ = !ThreadsAvailable();  // without threads (the browser): write in turn
 };
 
 char* PutText(char* o, std::string_view s) {
@@ -334,10 +318,10 @@ bool IsDateTimeChar(char c) {
 // The creation stamp of an earlier document at dst, when it is a plain date and time.
 TCreatedRead ReadCreated(const std::string& dst, std::string& created) {
     std::error_code ec;
-    if (!fs::exists(PathOf(dst), ec)) return TCreatedRead::Absent;
-    std::FILE* f = OpenForReading(dst);
-    if (!f) return TCreatedRead::CannotOpen;
-    auto reader = std::make_unique<TLineReader>(f);
+    if (!fs::exists(PathFromUtf8(dst), ec)) return TCreatedRead::Absent;
+    const TOpenedFile opened = OpenForReading(dst);
+    if (!opened.File) return TCreatedRead::CannotOpen;
+    auto reader = std::make_unique<TLineReader>(opened.File.get());
     std::string line;
     std::string text;
     bool found = false;
@@ -349,7 +333,6 @@ TCreatedRead ReadCreated(const std::string& dst, std::string& created) {
         found = !reader->Failed();
         break;
     }
-    std::fclose(f);
     if (!found) return TCreatedRead::Absent;
     const size_t lt = text.find('<');
     if (lt != std::string::npos) text.resize(lt);
@@ -721,13 +704,7 @@ std::string SystemText(int err) {
 }  // namespace
 
 TDaeTime LocalDaeTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
+    const std::tm tm = LocalTime(std::time(nullptr));
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
@@ -782,7 +759,7 @@ TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale,
         }
         if (!written) {
             std::error_code ec;
-            fs::remove(PathOf(dst), ec);
+            fs::remove(PathFromUtf8(dst), ec);
             return TSaveResult::Failed;
         }
         return TSaveResult::Written;

@@ -26,9 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& utf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
 
 double SrgbToLinear(uint32_t byte) {
     const double c = byte / 255.0;
@@ -356,7 +353,7 @@ TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, double saveScale,
     if (!ok) {
         error = "Write error on file \"" + dst + "\". " + SystemText(errno);
         std::error_code ec;
-        fs::remove(PathOf(dst), ec);
+        fs::remove(PathFromUtf8(dst), ec);
         return TSaveResult::Failed;
     }
     return TSaveResult::Written;

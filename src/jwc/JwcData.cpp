@@ -103,14 +103,13 @@ std::string TJwcData::MojiText(size_t i) const {
     return TextAt(mojiBlock_, static_cast<int64_t>(EntMoji[i].p) - mojiBase_);
 }
 
-bool TJwcData::FileCheck(const std::string& fn) const {
-    std::string head;
-    if (!ReadFilePrefix(fn, 20, head)) return false;
-    return FileCheckBytes(std::as_bytes(std::span(head.data(), head.size())));
+TFileCheck TJwcData::FileCheck(const std::string& fn) const {
+    return CheckFileHead(fn, 20, FileCheckBytes);
 }
 
-bool TJwcData::FileCheckBytes(std::span<const std::byte> data) {
-    return HasJwcMagic(data, kJwcMagic);
+TFileCheck TJwcData::FileCheckBytes(std::span<const std::byte> data) {
+    if (!HasJwcMagic(data, kJwcMagic)) return {false, 0, TReason::NotThisKind};
+    return {true, 0, TReason::None};
 }
 
 bool TJwcData::FileIn(const std::string& fn) {

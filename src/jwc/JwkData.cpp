@@ -51,14 +51,13 @@ void TJwkData::DataFree() {
     EntMjtp.clear();
 }
 
-bool TJwkData::FileCheck(const std::string& fn) const {
-    std::string head;
-    if (!ReadFilePrefix(fn, 20, head)) return false;
-    return FileCheckBytes(std::as_bytes(std::span(head.data(), head.size())));
+TFileCheck TJwkData::FileCheck(const std::string& fn) const {
+    return CheckFileHead(fn, 20, FileCheckBytes);
 }
 
-bool TJwkData::FileCheckBytes(std::span<const std::byte> data) {
-    return HasJwcMagic(data, kJwkMagic);
+TFileCheck TJwkData::FileCheckBytes(std::span<const std::byte> data) {
+    if (!HasJwcMagic(data, kJwkMagic)) return {false, 0, TReason::NotThisKind};
+    return {true, 0, TReason::None};
 }
 
 bool TJwkData::FileIn(const std::string& fn) {

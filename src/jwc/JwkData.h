@@ -8,6 +8,7 @@
 
 #include "jwc/JwcTypes.h"
 #include "util/ByteCursor.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -34,9 +35,10 @@ class TJwkData {
     // DataInit, then no text types either.
     void DataFree();
 
-    // True when the file starts with the symbol magic "jw_cad(c)sym........".
-    bool FileCheck(const std::string& fn) const;
-    static bool FileCheckBytes(std::span<const std::byte> data);
+    // Accepted when the file starts with the symbol magic "jw_cad(c)sym........"; otherwise why
+    // not (the system's reason, Empty or NotThisKind). Never throws.
+    TFileCheck FileCheck(const std::string& fn) const;
+    static TFileCheck FileCheckBytes(std::span<const std::byte> data);
     // Reads a whole symbol. False when the file cannot be read, its header is missing or a
     // section ends early; what was read before stays. Never throws.
     bool FileIn(const std::string& fn);

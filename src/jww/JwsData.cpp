@@ -56,22 +56,18 @@ bool TJwsData::SetError(const char* what, size_t offset) {
     return false;
 }
 
-bool TJwsData::FileCheckBytes(std::span<const std::byte> data) {
+TFileCheck TJwsData::FileCheckBytes(std::span<const std::byte> data) {
     TByteCursor c(data);
     std::string magic;
     int32_t ver = 0;
-    if (!ReadMagic(c, magic) || magic != "JwsData") return false;
-    if (!c.Seek(kVersionOffset) || !c.ReadI32(ver)) return false;
-    return ver >= kMinVersion && ver <= kMaxVersion;
+    if (!ReadMagic(c, magic) || magic != "JwsData" || !c.Seek(kVersionOffset) || !c.ReadI32(ver))
+        return {false, 0, TReason::NotThisKind};
+    if (ver < kMinVersion || ver > kMaxVersion) return {false, ver, TReason::UnsupportedVersion};
+    return {true, ver, TReason::None};
 }
 
-bool TJwsData::FileCheck(std::string_view FName) {
-    try {
-        std::string head;
-        return ReadFilePrefix(FName, kVersionOffset + 4, head) && FileCheckBytes(AsBytes(head));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+TFileCheck TJwsData::FileCheck(std::string_view FName) {
+    return CheckFileHead(FName, kVersionOffset + 4, FileCheckBytes);
 }
 
 bool TJwsData::FileIn(std::string_view FName) {

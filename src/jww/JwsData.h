@@ -10,6 +10,7 @@
 #include "jww/JwwObjects.h"
 #include "jww/JwwTypes.h"
 #include "util/ByteCursor.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -54,9 +55,11 @@ class TJwsData : public TJwwEntities {
     void DataFree();
     void BindImageInit();
 
-    // True when the file starts with "JwsData" and holds a version 230..700 at offset 200.
-    bool FileCheck(std::string_view FName);
-    bool FileCheckBytes(std::span<const std::byte> data);
+    // Accepted when the file starts with "JwsData" and holds a version 230..700 at offset 200;
+    // otherwise why not (the system's reason, Empty, NotThisKind, or UnsupportedVersion with the
+    // version read there). Never throws.
+    TFileCheck FileCheck(std::string_view FName);
+    static TFileCheck FileCheckBytes(std::span<const std::byte> data);
     // Reads a whole symbol; True only when header, objects and definitions were read
     // completely. After a failure past the header the symbol keeps what was read and the block
     // tree is built. Never throws.

@@ -19,13 +19,8 @@ constexpr size_t kCheckedBytes = 8 + 4;
 // An image entry holds at least an empty name and its int32 size.
 constexpr size_t kMinImageBytes = 1 + 4;
 
-std::filesystem::path ToPath(std::string_view utf8) {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
 bool WriteImageFile(const std::string& fn, std::span<const std::byte> bytes) {
-    std::ofstream out(ToPath(fn), std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(fn), std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -114,21 +109,18 @@ bool TJwwData::ReadStringNoCtrl(TByteCursor& cursor, std::string& out) {
     return ReadJwwStringNoCtrl(cursor, out, MojiEncode);
 }
 
-bool TJwwData::FileCheckBytes(std::span<const std::byte> data) {
+TFileCheck TJwwData::FileCheckBytes(std::span<const std::byte> data) {
     TByteCursor c(data);
     std::string magic;
     int32_t ver = 0;
-    if (!c.ReadBytes(8, magic) || magic != "JwwData." || !c.ReadI32(ver)) return false;
-    return ver >= kMinVersion && ver <= kMaxVersion;
+    if (!c.ReadBytes(8, magic) || magic != "JwwData." || !c.ReadI32(ver))
+        return {false, 0, TReason::NotThisKind};
+    if (ver < kMinVersion || ver > kMaxVersion) return {false, ver, TReason::UnsupportedVersion};
+    return {true, ver, TReason::None};
 }
 
-bool TJwwData::FileCheck(std::string_view FName) {
-    try {
-        std::string head;
-        return ReadFilePrefix(FName, kCheckedBytes, head) && FileCheckBytes(AsBytes(head));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+TFileCheck TJwwData::FileCheck(std::string_view FName) {
+    return CheckFileHead(FName, kCheckedBytes, FileCheckBytes);
 }
 
 bool TJwwData::FileIn(std::string_view FName) {

@@ -10,6 +10,7 @@
 #include "jww/JwwObjects.h"
 #include "jww/JwwTypes.h"
 #include "util/ByteCursor.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -58,9 +59,11 @@ class TJwwData : public TJwwEntities {
     void DataFree();
     void BindImageInit();
 
-    // True when the file starts with "JwwData." and a version 220..700.
-    bool FileCheck(std::string_view FName);
-    bool FileCheckBytes(std::span<const std::byte> data);
+    // Accepted when the file starts with "JwwData." and a version 220..700; otherwise why not
+    // (the system's reason, Empty, NotThisKind, or UnsupportedVersion with the version read).
+    // Never throws.
+    TFileCheck FileCheck(std::string_view FName);
+    static TFileCheck FileCheckBytes(std::span<const std::byte> data);
     // Reads a whole drawing. True only when header, objects, block definitions and (from
     // version 700, when an image flag is set) the image section were read completely. After a
     // failure the drawing keeps what was read; after a read that got past the header the block

@@ -1,21 +1,11 @@
 #include "util/CodePage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
+#include "util/platform/Os.h"
 
 namespace velmora {
-
-#ifdef __EMSCRIPTEN__
-// The browser's decoder (CodePageWeb.cpp).
-std::string Cp932ToUtf8Browser(std::string_view bytes);
-#endif
 
 namespace {
 
@@ -83,47 +73,6 @@ char32_t NextUtf8(std::string_view s, size_t& i, bool& ok) {
     return c;
 }
 
-#ifndef _WIN32
-// Converts through iconv, replacing what the target cannot take (or the source does not
-// define) by `bad` and going on after it. `step` is the width of one unit of the source.
-std::string IconvConvert(const char* to, const char* from, std::string_view in, size_t step,
-                         std::string_view bad) {
-    std::string out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-    out.reserve(in.size() * 2);
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char buffer[1024];
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        size_t dstLeft = sizeof buffer;
-        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, sizeof buffer - dstLeft);
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            // EILSEQ or EINVAL: skip one unit of the source (a surrogate pair counts as
-            // one) and mark the gap.
-            size_t skip = srcLeft < step ? srcLeft : step;
-            if (step == 2 && srcLeft >= 4 && (static_cast<uint8_t>(src[1]) & 0xFC) == 0xD8 &&
-                (static_cast<uint8_t>(src[3]) & 0xFC) == 0xDC) {
-                skip = 4;
-            }
-            src += skip;
-            srcLeft -= skip;
-            out += bad;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buffer, sizeof buffer - dstLeft);
-    iconv_close(cd);
-    return out;
-}
-#endif
-
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view bytes) {
@@ -133,54 +82,11 @@ std::string Cp932ToUtf8(std::string_view bytes) {
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         return std::string(bytes);
     }
-#ifdef _WIN32
-    // One character at a time, so that an undefined sequence becomes U+FFFD and decoding goes on
-    // at its next byte, as iconv does; the system's own replacement would be a middle dot.
-    std::u16string wide;
-    wide.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<uint8_t>(bytes[i]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        const size_t len = lead && i + 1 < bytes.size() ? 2 : 1;
-        wchar_t w[2];
-        const int n = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i,
-                                          static_cast<int>(len), w, 2);
-        if (n == 1 && !(lead && len == 1)) {
-            wide += static_cast<char16_t>(w[0]);
-            i += len;
-        } else {
-            wide += u'\uFFFD';
-            ++i;
-        }
-    }
-    return Utf16ToUtf8(wide);
-#elif defined(__EMSCRIPTEN__)
-    return Cp932ToUtf8Browser(bytes);
-#else
-    return IconvConvert("UTF-8", "CP932", bytes, 1, "\xEF\xBF\xBD");
-#endif
+    return SystemCp932ToUtf8(bytes);
 }
 
 std::string Utf8ToCp932(std::string_view text) {
-#ifdef _WIN32
-    // A character beyond the BMP is never in the code page: one "?" for its surrogate pair.
-    std::u16string wide;
-    for (char16_t u : Utf8ToUtf16(text)) {
-        if (u >= 0xDC00 && u <= 0xDFFF) continue;
-        wide += u >= 0xD800 && u <= 0xDBFF ? u'?' : u;
-    }
-    if (wide.empty()) return {};
-    const auto* w = reinterpret_cast<const wchar_t*>(wide.data());
-    const int n =
-        WideCharToMultiByte(932, 0, w, static_cast<int>(wide.size()), nullptr, 0, "?", nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(932, 0, w, static_cast<int>(wide.size()), out.data(), n, "?", nullptr);
-    return out;
-#else
-    // Go through UTF-16 so that one unconvertible character is skipped as a whole.
-    return IconvConvert("CP932", "UTF-16LE", Utf8ToUtf16Le(text), 2, "?");
-#endif
+    return SystemUtf8ToCp932(text);
 }
 
 std::string Utf16LeToUtf8(std::string_view bytes) {

@@ -6,13 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <system_error>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "util/CodePage.h"
 #include "util/NumText.h"
@@ -23,10 +18,6 @@ namespace velmora {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path ToPath(std::string_view utf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
 
 bool IsSpace(char c) {
     return c == ' ';
@@ -399,38 +390,38 @@ std::optional<std::string> GetBranchFileName(std::string_view fn, TPathStyle sty
 bool FileThere(std::string_view fn) {
     if (fn.empty()) return false;
     std::error_code ec;
-    return fs::is_regular_file(ToPath(fn), ec);
+    return fs::is_regular_file(PathFromUtf8(fn), ec);
 }
 
 bool FolderThere(std::string_view dir) {
     if (dir.empty()) return false;
     std::error_code ec;
-    return fs::is_directory(ToPath(dir), ec);
+    return fs::is_directory(PathFromUtf8(dir), ec);
 }
 
 bool MakeFolder(std::string_view dir) {
     if (dir.empty()) return false;
     std::error_code ec;
-    fs::create_directories(ToPath(dir), ec);
+    fs::create_directories(PathFromUtf8(dir), ec);
     return !ec && FolderThere(dir);
 }
 
 bool EraseFile(std::string_view fn) {
     if (!FileThere(fn)) return false;
     std::error_code ec;
-    return fs::remove(ToPath(fn), ec) && !ec;
+    return fs::remove(PathFromUtf8(fn), ec) && !ec;
 }
 
 bool EraseFolder(std::string_view dir) {
     if (!FolderThere(dir)) return false;
     std::error_code ec;
-    if (!fs::is_empty(ToPath(dir), ec) || ec) return false;
-    return fs::remove(ToPath(dir), ec) && !ec;
+    if (!fs::is_empty(PathFromUtf8(dir), ec) || ec) return false;
+    return fs::remove(PathFromUtf8(dir), ec) && !ec;
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view fn) {
     if (!FileThere(fn)) return std::nullopt;
-    std::ifstream in(ToPath(fn), std::ios::binary);
+    std::ifstream in(PathFromUtf8(fn), std::ios::binary);
     if (!in) return std::nullopt;
     std::string data;
     in.seekg(0, std::ios::end);
@@ -443,41 +434,27 @@ std::optional<std::string> ReadWholeFile(std::string_view fn) {
     return data;
 }
 
-bool ReadFilePrefix(std::string_view fn, size_t n, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(ToPath(fn), ec)) return false;
-    std::ifstream in(ToPath(fn), std::ios::binary);
-    if (!in) return false;
+TReason ReadFilePrefix(std::string_view fn, size_t n, std::string& out) {
+    const TOpenedFile opened = OpenForReading(fn);
+    if (!opened.File) return opened.Reason;
     out.assign(n, '\0');
-    in.read(out.data(), static_cast<std::streamsize>(n));
-    out.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    const size_t got = std::fread(out.data(), 1, n, opened.File.get());
+    if (got < n && std::ferror(opened.File.get())) return TReason::Unreadable;
+    out.resize(got);
+    return TReason::None;
 }
 
-std::FILE* OpenForWriting(std::string_view fn) {
-#ifdef _WIN32
-    return _wfopen(ToPath(fn).c_str(), L"wb");
-#else
-    // An empty file is written as it is: ext4 marks a file truncated to nothing for a flush of
-    // all its pages when it closes, which made closing a large document take as long as a
-    // third of its conversion. The run's temporary files are made empty beforehand.
-    const int fd = ::open(std::string(fn).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || (st.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return nullptr;
+TFileCheck CheckFileHead(std::string_view fn, size_t n,
+                         TFileCheck (*checkBytes)(std::span<const std::byte>)) {
+    try {
+        std::string head;
+        const TReason reason = ReadFilePrefix(fn, n, head);
+        if (reason != TReason::None) return {false, 0, reason};
+        if (head.empty()) return {false, 0, TReason::Empty};
+        return checkBytes(std::as_bytes(std::span(head.data(), head.size())));
+    } catch (const std::bad_alloc&) {
+        return {false, 0, TReason::OutOfMemory};
     }
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-    }
-    return f;
-#endif
 }
 
 }  // namespace velmora

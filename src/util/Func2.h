@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/Reason.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 
@@ -58,17 +62,6 @@ std::string HexUtf8ToText(std::string_view s);
 
 // ---- Files and folders ----
 
-// Which path convention a routine follows. Windows: "\" with ":" as drive delimiter and the
-// characters no Windows name may hold; Posix: "/" and only NUL forbidden.
-enum class TPathStyle { Windows, Posix };
-constexpr TPathStyle HostPathStyle() {
-#ifdef _WIN32
-    return TPathStyle::Windows;
-#else
-    return TPathStyle::Posix;
-#endif
-}
-
 char PathDelimiterChar(TPathStyle style = HostPathStyle());
 bool IsPathDelimiter(char c, TPathStyle style = HostPathStyle());
 std::string AddPathDelimiter(std::string_view s, TPathStyle style = HostPathStyle());
@@ -111,11 +104,13 @@ bool EraseFile(std::string_view fn);
 bool EraseFolder(std::string_view dir);
 // Whole file into memory; std::nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(std::string_view fn);
-// The first n bytes of a regular file (fewer when it is shorter); false when it cannot be
-// opened. File checks test a few header bytes and need not load a drawing of any size.
-bool ReadFilePrefix(std::string_view fn, size_t n, std::string& out);
-// fn opened for binary writing from its start, made when missing and emptied when it holds
-// bytes; nullptr with errno set when it cannot be opened.
-std::FILE* OpenForWriting(std::string_view fn);
+// The first n bytes of a regular file (fewer when it is shorter); None, or why the file cannot
+// be read (Missing, InUse, Denied, Unreadable). File checks test a few header bytes and need
+// not load a drawing of any size.
+TReason ReadFilePrefix(std::string_view fn, size_t n, std::string& out);
+// A reader's check of fn from its first n bytes: why the file cannot be read, Empty for a file
+// without bytes, else what checkBytes says of them. Never throws.
+TFileCheck CheckFileHead(std::string_view fn, size_t n,
+                         TFileCheck (*checkBytes)(std::span<const std::byte>));
 
 }  // namespace velmora

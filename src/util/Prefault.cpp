@@ -3,29 +3,21 @@
 #include <cstdint>
 #include <system_error>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "util/platform/Os.h"
 
 namespace velmora {
 
 void AdviseHugePages(const void* data, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr uintptr_t kHuge = uintptr_t{2} << 20;
     if (bytes < 2 * kHuge) return;
     const auto a = reinterpret_cast<uintptr_t>(data);
     const uintptr_t begin = (a + kHuge - 1) / kHuge * kHuge, end = (a + bytes) / kHuge * kHuge;
-    // A refusal (no such support) costs nothing but the advice.
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
+    if (end > begin) AdviseHugePageRange(reinterpret_cast<void*>(begin), end - begin);
 }
 
 TPrefault::TPrefault(std::initializer_list<TPrefaultRange> ranges) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const uintptr_t page = PrefaultPageSize();
+    if (page == 0) return;
     struct TPages {
         uintptr_t begin = 0, end = 0;
     };
@@ -33,9 +25,8 @@ TPrefault::TPrefault(std::initializer_list<TPrefaultRange> ranges) {
     TPages pages[kMaxRanges];
     size_t n = 0;
     uintptr_t total = 0;
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     for (const TPrefaultRange& r : ranges) {
-        if (n == kMaxRanges || page == 0) break;
+        if (n == kMaxRanges) break;
         // Only whole pages inside the range: those at its ends may hold other data.
         const auto a = reinterpret_cast<uintptr_t>(r.data);
         TPages p{(a + page - 1) / page * page, (a + r.bytes) / page * page};
@@ -56,17 +47,13 @@ TPrefault::TPrefault(std::initializer_list<TPrefaultRange> ranges) {
                     const uintptr_t to = p.begin + count * (k + 1) / kSteps * page;
                     // A refusal (memory given back meanwhile, none left) leaves the work to the
                     // writes themselves.
-                    if (to > from &&
-                        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0)
+                    if (to > from && !PopulateForWriting(reinterpret_cast<void*>(from), to - from))
                         return;
                 }
             }
         });
     } catch (const std::system_error&) {
     }
-#else
-    (void)ranges;
-#endif
 }
 
 }  // namespace velmora

@@ -15,7 +15,9 @@
 
 #include "app/FormRules.h"
 #include "app/FormTable.h"
-#include "app/ShellFolders.h"
+#include "app/Settings.h"
+#include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 
@@ -646,11 +648,11 @@ void TWinForm::SetItems(std::string_view name, const std::vector<std::string>& i
 }
 
 std::string TWinForm::DesktopFolder() {
-    return ShellDesktopFolder();
+    return UserDesktopFolder();
 }
 
 std::string TWinForm::DocumentsFolder() {
-    return ShellDocumentsFolder();
+    return UserDocumentsFolder();
 }
 
 void TWinForm::ShowMessage(const std::string& text) {

@@ -8,6 +8,7 @@
 
 #include "app/AppPaths.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 #include "win/WinDialogs.h"
 #include "win/WinForm.h"
 #include "win/WinSupport.h"
@@ -20,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const TAppPaths paths = TAppPaths::FromProgramFile(ProgramFilePath(nullptr));
     try {
         TSystemDialogs dialogs;
-        TWinForm form(instance, paths, WideArguments(), dialogs);
+        TWinForm form(instance, paths, ProgramArguments(0, nullptr), dialogs);
         form.QuitWhenDestroyed();
         ShowWindow(form.Handle(), show);
         MSG msg;

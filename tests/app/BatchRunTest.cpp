@@ -14,6 +14,7 @@
 #include "app/TempOutput.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 namespace {
@@ -21,10 +22,6 @@ namespace {
 using test::ReadBytes;
 using test::TScopedTempDir;
 using test::WriteBytes;
-
-std::filesystem::path U8(const std::string& s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
 
 class TFakePlatform : public IPlatform {
   public:
@@ -88,7 +85,7 @@ class TFakeEngine : public IConversionEngine {
         bool FileIn(const std::string& src) override {
             Engine->Trace.push_back("FileIn" + Ext);
             if (Engine->OnFileIn) Engine->OnFileIn();
-            Engine->Loaded = ReadBytes(U8(src));
+            Engine->Loaded = ReadBytes(PathFromUtf8(src));
             return false;
         }
         void ResetAttributes() override { Engine->Trace.push_back("ResetAttributes" + Ext); }
@@ -135,10 +132,10 @@ class TFakeEngine : public IConversionEngine {
         Trace.push_back("Save");
         SavedTo.push_back(dst);
         if (DieWhileWriting) {
-            WriteBytes(U8(dst), "<COLLADA");
+            WriteBytes(PathFromUtf8(dst), "<COLLADA");
             throw std::runtime_error("write fault");
         }
-        if (Saves == TSaveResult::Written) WriteBytes(U8(dst), "dae:" + Fig);
+        if (Saves == TSaveResult::Written) WriteBytes(PathFromUtf8(dst), "dae:" + Fig);
         if (Saves == TSaveResult::CannotCreate) error = "cannot create " + dst;
         reason = Saves == TSaveResult::Written ? TReason::None : TReason::WriteFailed;
         return Saves;
@@ -170,7 +167,7 @@ class BatchRunTest : public ::testing::Test {
     }
 
     std::string Source(const std::string& name, const std::string& content = "drawing") {
-        WriteBytes(U8(src_ + name), content);
+        WriteBytes(PathFromUtf8(src_ + name), content);
         return src_ + name;
     }
 
@@ -199,7 +196,7 @@ TEST_F(BatchRunTest, ConvertsInOrderWithBranchNumbers) {
     const std::string a = Source("x.jww", "A");
     const std::string b = Source("x.jwc", "B");
     const std::string c = Source("PLAN.JWW", "C");
-    WriteBytes(U8(out_ + "PLAN.dae"), "old");
+    WriteBytes(PathFromUtf8(out_ + "PLAN.dae"), "old");
     const TRunReport r = run_.Intake({a, Source("notes.txt"), b, c, src_ + "gone.jww"});
     EXPECT_EQ(r.End, TRunEnd::Finished);
     EXPECT_EQ(r.Converted, 3);
@@ -208,10 +205,10 @@ TEST_F(BatchRunTest, ConvertsInOrderWithBranchNumbers) {
     EXPECT_EQ(
         platform_.Log,
         LogFor({{a, out_ + "x.dae"}, {b, out_ + "x~1.dae"}, {c, out_ + "PLAN~1.dae"}}, "変換完了"));
-    EXPECT_EQ(ReadBytes(U8(out_ + "x.dae")), "dae:A");
-    EXPECT_EQ(ReadBytes(U8(out_ + "x~1.dae")), "dae:B");
-    EXPECT_EQ(ReadBytes(U8(out_ + "PLAN.dae")), "old");
-    EXPECT_EQ(ReadBytes(U8(out_ + "PLAN~1.dae")), "dae:C");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "x.dae")), "dae:A");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "x~1.dae")), "dae:B");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "PLAN.dae")), "old");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "PLAN~1.dae")), "dae:C");
     EXPECT_EQ(platform_.ShowLogCount, 1);
     EXPECT_EQ(engine_.Trace.back(), "Fig3DClear");
 }
@@ -233,7 +230,7 @@ TEST_F(BatchRunTest, PartlyConvertedFilesAreLoggedWithTheirNote) {
 TEST_F(BatchRunTest, OutputNameTakesTheExtensionOfTheFormat) {
     const std::string a = Source("x.jww", "A");
     const std::string b = Source("x.jwc", "B");
-    WriteBytes(U8(out_ + "x.glb"), "old");
+    WriteBytes(PathFromUtf8(out_ + "x.glb"), "old");
     for (const int format : {1, 2}) {
         state_.ComboBox3 = format;
         run_.Intake({a, b});
@@ -242,9 +239,9 @@ TEST_F(BatchRunTest, OutputNameTakesTheExtensionOfTheFormat) {
     // The compact document keeps ".dae"; the glTF names take the branch rule as they are.
     EXPECT_TRUE(FileThere(out_ + "x.dae"));
     EXPECT_TRUE(FileThere(out_ + "x~1.dae"));
-    EXPECT_EQ(ReadBytes(U8(out_ + "x.glb")), "old");
-    EXPECT_EQ(ReadBytes(U8(out_ + "x~1.glb")), "dae:A");
-    EXPECT_EQ(ReadBytes(U8(out_ + "x~2.glb")), "dae:B");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "x.glb")), "old");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "x~1.glb")), "dae:A");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "x~2.glb")), "dae:B");
 }
 
 TEST_F(BatchRunTest, StepsOfOneFileInOrder) {
@@ -448,7 +445,7 @@ TEST_F(BatchRunTest, ClampsAreWrittenBackAndSettingsSavedBefore) {
         ASSERT_TRUE(SaveDatFile(dir_.File("want.dat"), before));
         ASSERT_TRUE(OpenDatFile(dir_.File("want.dat"), "/x/", want));
         EXPECT_EQ(saved, want);
-        EXPECT_EQ(ReadBytes(U8(dat_)), ReadBytes(U8(dir_.File("want.dat"))));
+        EXPECT_EQ(ReadBytes(PathFromUtf8(dat_)), ReadBytes(PathFromUtf8(dir_.File("want.dat"))));
     }
 }
 
@@ -501,7 +498,7 @@ TEST_F(BatchRunTest, UnwritableSettingsFileDoesNotStopTheRun) {
 
 TEST_F(BatchRunTest, AllBranchNumbersTakenFailsWithoutWriting) {
     for (const char* n : {"a.dae", "a~1.dae", "a~2.dae"})
-        WriteBytes(U8(out_ + n), "old");
+        WriteBytes(PathFromUtf8(out_ + n), "old");
     run_.BranchLimit = 2;
     const std::string a = Source("a.jww");
     const std::string b = Source("b.jww");
@@ -511,7 +508,7 @@ TEST_F(BatchRunTest, AllBranchNumbersTakenFailsWithoutWriting) {
     EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換失敗", b,
                                                        "→ " + out_ + "b.dae", "　…… 変換完了"}));
     for (const char* n : {"a.dae", "a~1.dae", "a~2.dae"})
-        EXPECT_EQ(ReadBytes(U8(out_ + n)), "old");
+        EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + n)), "old");
     EXPECT_FALSE(FileThere(out_ + "a~3.dae"));
 }
 
@@ -562,17 +559,17 @@ TEST_F(BatchRunTest, InterruptedWriteLeavesNeitherOutputNorTemporaryFile) {
     EXPECT_EQ(ExtractFilePath(engine_.SavedTo[0]), out_);
     EXPECT_NE(engine_.SavedTo[0], engine_.SavedTo[1]);
     EXPECT_NE(GetFileExtLower(engine_.SavedTo[0]), ".dae");
-    EXPECT_TRUE(std::filesystem::is_empty(U8(out_)));
+    EXPECT_TRUE(std::filesystem::is_empty(PathFromUtf8(out_)));
 
     // A complete document gets its name; a file that took the name meanwhile is kept.
     engine_.DieWhileWriting = false;
     const std::string c = Source("c.jww", "C");
     EXPECT_EQ(run_.Intake({c}).Converted, 1);
-    EXPECT_EQ(ReadBytes(U8(out_ + "c.dae")), "dae:C");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "c.dae")), "dae:C");
     EXPECT_TRUE(RenameNoReplace(out_ + "c.dae", out_ + "d.dae"));
-    WriteBytes(U8(out_ + "e.dae"), "theirs");
+    WriteBytes(PathFromUtf8(out_ + "e.dae"), "theirs");
     EXPECT_FALSE(RenameNoReplace(out_ + "d.dae", out_ + "e.dae"));
-    EXPECT_EQ(ReadBytes(U8(out_ + "e.dae")), "theirs");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "e.dae")), "theirs");
 }
 
 TEST_F(BatchRunTest, EscapeTappedDuringAFileStopsBeforeTheNextAndProgressIsShown) {
@@ -599,7 +596,7 @@ TEST_F(BatchRunTest, StopDuringTheLastFileAbandonsItAndSaysWhy) {
     EXPECT_EQ(r.Failed, 1);
     EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換失敗",
                                                        "[ESC]を押しましたので中断します。"}));
-    EXPECT_TRUE(std::filesystem::is_empty(U8(out_)));
+    EXPECT_TRUE(std::filesystem::is_empty(PathFromUtf8(out_)));
 }
 
 TEST_F(BatchRunTest, EveryFileReachesFileDoneWithItsOutcomeAsData) {
@@ -661,7 +658,7 @@ TEST(AppPaths, TempFolderCreatedAndRemovedOnlyWhenEmpty) {
     const TAppPaths p = TAppPaths::FromProgramFile(dir.File("velmora"));
     EXPECT_TRUE(p.CreateTempFolder());
     EXPECT_TRUE(FolderThere(p.TempFolder));
-    WriteBytes(U8(p.TempFolder + "pic.bmp"), "x");
+    WriteBytes(PathFromUtf8(p.TempFolder + "pic.bmp"), "x");
     EXPECT_FALSE(p.RemoveTempFolderIfEmpty());
     EXPECT_TRUE(FileThere(p.TempFolder + "pic.bmp"));
     EraseFile(p.TempFolder + "pic.bmp");

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <filesystem>
 
 #include "app/Settings.h"
 #include "cli/CliOptions.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 namespace {
@@ -19,10 +16,6 @@ using test::ReadBytes;
 using test::RunCommand;
 using test::TScopedTempDir;
 using test::WriteBytes;
-
-std::filesystem::path U8(const std::string& s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
@@ -53,9 +46,9 @@ class CliRun : public ::testing::Test {
                                 Quote(settings) + " " + args + " 2>err.txt </dev/null";
         return RunCommand(cmd);
     }
-    std::string Err() const { return ReadBytes(U8(dir_ + "err.txt")); }
+    std::string Err() const { return ReadBytes(PathFromUtf8(dir_ + "err.txt")); }
     std::string Touch(const std::string& name) {
-        WriteBytes(U8(dir_ + name), "x");
+        WriteBytes(PathFromUtf8(dir_ + name), "x");
         return dir_ + name;
     }
 
@@ -79,14 +72,14 @@ TEST_F(CliRun, LogsSixLinesForTwoDrawingsAndExitsOne) {
 
 TEST_F(CliRun, BranchNumbersAndJapaneseNames) {
     MakeFolder(dir_ + "出力");
-    WriteBytes(U8(dir_ + "出力/図面.dae"), "old");
+    WriteBytes(PathFromUtf8(dir_ + "出力/図面.dae"), "old");
     Touch("図面.jww");
     Touch("図面.jwc");
     const auto r = Cli("--output=出力 図面.jww 図面.jwc");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dir_ + "図面.jww\n→ " + dir_ + "出力/図面~1.dae\n　…… 変換失敗\n" + dir_ +
                          "図面.jwc\n→ " + dir_ + "出力/図面~1.dae\n　…… 変換失敗\n");
-    EXPECT_EQ(ReadBytes(U8(dir_ + "出力/図面.dae")), "old");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(dir_ + "出力/図面.dae")), "old");
 }
 
 TEST_F(CliRun, MissingOutputFolderPrintsTheMessageLogsNothingExitsTwo) {
@@ -103,12 +96,12 @@ TEST_F(CliRun, SettingsFileIsReadButNeverWritten) {
     s.SetRadioButtonFl(3, true);  // beside the source
     s.Edit3 = "1";                // clamped by the run, but the file keeps it
     ASSERT_TRUE(SaveDatFile(dir_ + "my.dat", s));
-    const std::string before = ReadBytes(U8(dir_ + "my.dat"));
+    const std::string before = ReadBytes(PathFromUtf8(dir_ + "my.dat"));
     Touch("a.jws");
     const auto r = Cli("a.jws", "my.dat");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dir_ + "a.jws\n→ " + dir_ + "a.dae\n　…… 変換失敗\n");
-    EXPECT_EQ(ReadBytes(U8(dir_ + "my.dat")), before);
+    EXPECT_EQ(ReadBytes(PathFromUtf8(dir_ + "my.dat")), before);
     EXPECT_FALSE(FileThere(dir_ + "none.dat"));
 }
 
@@ -141,8 +134,12 @@ TEST_F(CliRun, UsageErrorsExitTwo) {
 TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
     Touch("a.jww");
     MakeFolder(dir_ + "plans.jww");
-    WriteBytes(U8(dir_ + "empty.jww"), "");
-    WriteBytes(U8(dir_ + "new.jww"), std::string("JwwData.\x20\x4e\0\0", 12));
+    WriteBytes(PathFromUtf8(dir_ + "empty.jww"), "");
+    WriteBytes(PathFromUtf8(dir_ + "new.jww"), std::string("JwwData.\x20\x4e\0\0", 12));
+    // A symbol's version sits at byte 200, behind its header.
+    std::string oldJws = "JwsData";
+    oldJws.resize(200, '\0');
+    WriteBytes(PathFromUtf8(dir_ + "old.jws"), oldJws + std::string("\x64\0\0\0", 4));
     struct {
         const char* args;
         int status;
@@ -158,6 +155,7 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
         {"--beside a.jww", 1, "a.jww: not a .jww file"},
         {"--beside empty.jww", 1, "empty.jww: empty file"},
         {"--beside new.jww", 1, "new.jww: unsupported version 20000"},
+        {"--beside old.jws", 1, "old.jws: unsupported version 100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -175,27 +173,27 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
 
     // A folder that cannot be written into is named, with what to do.
     MakeFolder(dir_ + "ro");
-    std::filesystem::permissions(
-        U8(dir_ + "ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(PathFromUtf8(dir_ + "ro"), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
     const std::filesystem::path sample = test::SourceDir() / "samples" / "sample.jww";
-    std::filesystem::copy_file(sample, U8(dir_ + "s.jww"));
-#ifndef _WIN32
-    // Root writes anywhere, and Windows ignores the permission bits on folders.
-    if (geteuid() != 0) {
+    std::filesystem::copy_file(sample, PathFromUtf8(dir_ + "s.jww"));
+    // Root writes anywhere, and Windows ignores the permission bits on folders: only where the
+    // folder refuses a file is there a refusal to see.
+    int err = 0;
+    if (!CreateExclusive(dir_ + "ro/probe", err)) {
         EXPECT_EQ(Cli("-o ro s.jww").status, 2);
         EXPECT_NE(Err().find("Cannot write into the folder \"" + dir_ + "ro/\""),
                   std::string::npos);
         EXPECT_NE(Err().find("Choose another output folder"), std::string::npos);
     }
-#endif
 }
 
 // Exit status and standard error follow each file's outcome, never the words of its log lines:
 // a drawing named after the failure word converts as any other.
 TEST_F(CliRun, ExitStatusFollowsTheOutcomeNotTheLogText) {
     const std::string sample = ReadBytes(test::SourceDir() / "samples" / "sample.jww");
-    WriteBytes(U8(dir_ + "変換失敗.jww"), sample);
-    WriteBytes(U8(dir_ + "cut.jww"), sample.substr(0, sample.size() / 2));
+    WriteBytes(PathFromUtf8(dir_ + "変換失敗.jww"), sample);
+    WriteBytes(PathFromUtf8(dir_ + "cut.jww"), sample.substr(0, sample.size() / 2));
     struct {
         const char* file;
         int status;

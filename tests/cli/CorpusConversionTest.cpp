@@ -15,6 +15,7 @@
 #include "support/JwwEncoder.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 namespace {
@@ -25,15 +26,6 @@ using test::RunCommand;
 using test::TJwwWriter;
 using test::TScopedTempDir;
 using test::WriteBytes;
-
-std::filesystem::path U8Path(const std::string& s) {
-    return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
-
-std::string U8Text(const std::filesystem::path& p) {
-    const std::u8string u = p.u8string();
-    return {u.begin(), u.end()};
-}
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
@@ -149,13 +141,13 @@ TAssimpCount AssimpInfo(const std::string& file) {
 void ExpectValidAgainstSchema(const std::string& file) {
     const auto schema = test::SchemaFile();
     if (!schema || !test::HaveCommand("xmllint")) return;
-    const test::TCommandResult r = RunCommand("xmllint --noout --schema " + Quote(U8Text(*schema)) +
-                                              " " + Quote(file) + " 2>&1");
+    const test::TCommandResult r = RunCommand(
+        "xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) + " " + Quote(file) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
 void ExpectDocumentHolds(const std::string& file, const TPrimitiveCount& want) {
-    const TDocumentCount doc = CountDocument(ReadBytes(U8Path(file)));
+    const TDocumentCount doc = CountDocument(ReadBytes(PathFromUtf8(file)));
     EXPECT_EQ(doc.lines, want.segments);
     EXPECT_EQ(doc.triangles, want.DocumentTriangles());
     EXPECT_EQ(doc.vertices, want.DocumentVertices());
@@ -175,7 +167,7 @@ std::string NodeTools() {
         !test::HaveCommand("node")) {
         return {};
     }
-    return U8Text(dir);
+    return Utf8FromPath(dir);
 }
 
 // Writes the engine's list in the other two formats beside dae: the compact document must
@@ -350,7 +342,7 @@ TEST(EndToEndConversion, EveryEntityKindReachesTheDocument) {
             c.add(w);
             const std::string src = dir.File(symbol ? "in.jws" : "in.jww");
             const std::string dst = dir.File("out.dae");
-            WriteBytes(U8Path(src), symbol ? test::JwsBytes(w) : w.Bytes());
+            WriteBytes(PathFromUtf8(src), symbol ? test::JwsBytes(w) : w.Bytes());
             TInProcess run;
             TConvertSettings s;
             s.CB6 = true;
@@ -371,8 +363,8 @@ TEST(EndToEndConversion, EveryEntityKindReachesTheDocument) {
 class CliConversion : public ::testing::Test {
   protected:
     void SetUp() override {
-        cli_ = U8Text(BinDir() / "velmora-cli");
-        if (!std::filesystem::exists(U8Path(cli_))) GTEST_SKIP() << "velmora-cli not built";
+        cli_ = Utf8FromPath(BinDir() / "velmora-cli");
+        if (!std::filesystem::exists(PathFromUtf8(cli_))) GTEST_SKIP() << "velmora-cli not built";
     }
 
     // Converts the files into dir with the default settings (plus extra options).
@@ -467,18 +459,18 @@ TEST_F(CliConversion, EveryCorpusFileConvertsIntoAValidDocument) {
     TScopedTempDir dir;
     std::vector<std::string> names;
     for (const auto& f : files)
-        names.push_back(U8Text(f));
+        names.push_back(Utf8FromPath(f));
     // Solids on, so that quadrilaterals and triangles reach the documents as well.
     const test::TCommandResult r = Cli(dir.File(""), names, "--solids=on");
     EXPECT_EQ(r.status, 0) << r.out;
 
     for (const std::string& src : names) {
         SCOPED_TRACE(src);
-        const std::string stem = U8Text(U8Path(src).stem());
+        const std::string stem = Utf8FromPath(PathFromUtf8(src).stem());
         const std::string dst = dir.File(stem + ".dae");
         const std::string logged = src + "\n→ " + dst + "\n　…… 変換完了\n";
         EXPECT_NE(r.out.find(logged), std::string::npos) << r.out;
-        ASSERT_TRUE(std::filesystem::exists(U8Path(dst)));
+        ASSERT_TRUE(std::filesystem::exists(PathFromUtf8(dst)));
 
         TInProcess run;
         TConvertSettings s;

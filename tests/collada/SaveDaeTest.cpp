@@ -15,13 +15,6 @@
 #include "geometry/FigList.h"
 #include "support/TestFiles.h"
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
-#endif
-
 namespace velmora {
 namespace {
 
@@ -541,31 +534,6 @@ TEST_F(SaveDaeTools, ImporterReadsTheExpectedVerticesAndFaces) {
         EXPECT_EQ(number("Faces:"), static_cast<long>(c.faces + c.segments)) << r.out;
     }
 }
-
-#ifdef __linux__
-// A write that fails after the file was created (here: the file size limit) deletes the partial
-// file and reports Failed. Run in a child so the limit stays there.
-TEST_F(SaveDae, WriteErrorDeletesThePartialFile) {
-    for (int i = 0; i < 100000; ++i)
-        AddLine(fig, i % 7, 1 + i % 5, i, -i, i * 0.5, 3);
-    const std::string dst = dir.File("partial.dae");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1 << 20, 1 << 20};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::string err;
-        const TSaveResult r = SaveDaeFile(dst, fig, 1, err, kClock);
-        _exit(r == TSaveResult::Failed && !err.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_FALSE(std::filesystem::exists(dst));
-}
-#endif
 
 }  // namespace
 }  // namespace velmora

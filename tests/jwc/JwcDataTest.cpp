@@ -457,12 +457,12 @@ TEST(JwcData, FileCheckAcceptsOnlyTheDrawingMagic) {
     test::WriteBytes(symbol, AsText(test::EncodeJwk({})));
     TJwcData d;
     TJwkData k;
-    EXPECT_TRUE(d.FileCheck(jwc));
-    EXPECT_FALSE(k.FileCheck(misnamed));  // a drawing named as a symbol
-    EXPECT_FALSE(d.FileCheck(symbol));    // a symbol named as a drawing
-    EXPECT_TRUE(k.FileCheck(symbol));
-    EXPECT_FALSE(d.FileCheck(dir.File("absent.jwc")));
-    EXPECT_FALSE(d.FileCheck(dir.Path().string()));
+    EXPECT_TRUE(d.FileCheck(jwc).Accepted);
+    EXPECT_FALSE(k.FileCheck(misnamed).Accepted);  // a drawing named as a symbol
+    EXPECT_FALSE(d.FileCheck(symbol).Accepted);    // a symbol named as a drawing
+    EXPECT_TRUE(k.FileCheck(symbol).Accepted);
+    EXPECT_FALSE(d.FileCheck(dir.File("absent.jwc")).Accepted);
+    EXPECT_FALSE(d.FileCheck(dir.Path().string()).Accepted);
 
     const std::string exact = "jw_cad(c)data.......";
     const std::pair<std::string, bool> heads[] = {
@@ -475,7 +475,7 @@ TEST(JwcData, FileCheckAcceptsOnlyTheDrawingMagic) {
     };
     for (const auto& [head, ok] : heads) {
         const auto* p = reinterpret_cast<const std::byte*>(head.data());
-        EXPECT_EQ(TJwcData::FileCheckBytes(std::span(p, head.size())), ok) << head;
+        EXPECT_EQ(TJwcData::FileCheckBytes(std::span(p, head.size())).Accepted, ok) << head;
     }
 }
 

@@ -228,7 +228,7 @@ TEST(JwkData, FileInFromDiskAndTheDrawingMagicIsNotASymbol) {
     const auto bytes = EncodeJwk(SmallSymbol());
     test::WriteBytes(sym, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     TJwkData k;
-    EXPECT_TRUE(k.FileCheck(sym));
+    EXPECT_TRUE(k.FileCheck(sym).Accepted);
     ASSERT_TRUE(k.FileIn(sym));
     EXPECT_EQ(k.mojiN, 2);
     EXPECT_FALSE(k.FileIn(dir.File("absent.jwk")));
@@ -239,9 +239,9 @@ TEST(JwkData, FileInFromDiskAndTheDrawingMagicIsNotASymbol) {
     const auto span = [](const std::string& s) {
         return std::span(reinterpret_cast<const std::byte*>(s.data()), s.size());
     };
-    EXPECT_FALSE(TJwkData::FileCheckBytes(span(drawingMagic)));
-    EXPECT_TRUE(TJwkData::FileCheckBytes(span(symbolMagic)));
-    EXPECT_FALSE(TJwkData::FileCheckBytes(span(symbolMagic.substr(0, 19))));
+    EXPECT_FALSE(TJwkData::FileCheckBytes(span(drawingMagic)).Accepted);
+    EXPECT_TRUE(TJwkData::FileCheckBytes(span(symbolMagic)).Accepted);
+    EXPECT_FALSE(TJwkData::FileCheckBytes(span(symbolMagic.substr(0, 19))).Accepted);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ bool ReadJws(TJwsData& d, std::string_view bytes) {
 
 bool CheckJws(TJwsData& d, std::string_view bytes) {
     const std::vector<std::byte> buf = FreshBuffer(bytes);
-    return d.FileCheckBytes(buf);
+    return d.FileCheckBytes(buf).Accepted;
 }
 
 std::string WithVersion(std::string bytes, int32_t ver) {
@@ -141,14 +141,33 @@ TEST(JwsFileCheck, RejectsEveryFileShorterThanTheVersion) {
     }
 }
 
-TEST(JwsFileCheck, ReadsFromAFileAndRejectsAMissingOne) {
+// The version comes from offset 200, where the reader reads it, not from behind the magic.
+TEST(JwsFileCheck, ReadsFromAFileAndTellsWhyItRefusesOne) {
     TScopedTempDir dir;
     WriteBytes(dir.Path() / "a.jws", JwsBytes(TJwwWriter(700)));
-    WriteBytes(dir.Path() / "b.jws", WithVersion(JwsBytes(TJwwWriter(700)), 229));
+    WriteBytes(dir.Path() / "old.jws", WithVersion(JwsBytes(TJwwWriter(700)), 100));
+    WriteBytes(dir.Path() / "empty.jws", "");
+    WriteBytes(dir.Path() / "drawing.jws", TJwwWriter(600).Bytes());
+    std::filesystem::create_directory(dir.Path() / "folder.jws");
+    const struct {
+        const char* name;
+        TFileCheck check;
+    } cases[] = {
+        {"a.jws", {true, 700, TReason::None}},
+        {"old.jws", {false, 100, TReason::UnsupportedVersion}},
+        {"empty.jws", {false, 0, TReason::Empty}},
+        {"drawing.jws", {false, 0, TReason::NotThisKind}},
+        {"missing.jws", {false, 0, TReason::Missing}},
+        {"folder.jws", {false, 0, TReason::Unreadable}},
+    };
     TJwsData d;
-    EXPECT_TRUE(d.FileCheck(dir.File("a.jws")));
-    EXPECT_FALSE(d.FileCheck(dir.File("b.jws")));
-    EXPECT_FALSE(d.FileCheck(dir.File("missing.jws")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFileCheck check = d.FileCheck(dir.File(c.name));
+        EXPECT_EQ(check.Accepted, c.check.Accepted);
+        EXPECT_EQ(check.Version, c.check.Version);
+        EXPECT_EQ(check.Reason, c.check.Reason);
+    }
 }
 
 // ---- ReadHeader ----

@@ -7,6 +7,7 @@
 #include "JwwTestHelpers.h"
 #include "jww/JwwBlock.h"
 #include "support/TestFiles.h"
+#include "util/platform/Os.h"
 
 namespace velmora::test {
 namespace {
@@ -691,8 +692,7 @@ TEST(JwwBlockCorpus, DrawingsWithBlocksExplode) {
     const auto files = CorpusFiles(".jww");
     if (files.empty()) GTEST_SKIP() << "no corpus";
     for (const auto& file : files) {
-        const std::u8string u8 = file.u8string();
-        const std::string path(u8.begin(), u8.end());
+        const std::string path = Utf8FromPath(file);
         SCOPED_TRACE(path);
         TJwwData d;
         ASSERT_TRUE(d.FileIn(path)) << d.LastError();

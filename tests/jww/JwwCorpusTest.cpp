@@ -4,6 +4,7 @@
 
 #include "JwwTestHelpers.h"
 #include "support/TestFiles.h"
+#include "util/platform/Os.h"
 
 namespace velmora::test {
 namespace {
@@ -25,8 +26,7 @@ std::map<std::string, TExpected> Expected() {
 }
 
 std::string Utf8Name(const std::filesystem::path& p) {
-    const std::u8string u = p.filename().u8string();
-    return std::string(u.begin(), u.end());
+    return Utf8FromPath(p.filename());
 }
 
 TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
@@ -35,11 +35,10 @@ TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
     for (const auto& file : files) {
         const std::string name = Utf8Name(file);
         SCOPED_TRACE(name);
-        const std::u8string u8 = file.u8string();
-        const std::string path(u8.begin(), u8.end());
+        const std::string path = Utf8FromPath(file);
         TJwwData d;
         d.BindImageExr = true;
-        ASSERT_TRUE(d.FileCheck(path));
+        ASSERT_TRUE(d.FileCheck(path).Accepted);
         ASSERT_TRUE(d.FileIn(path)) << d.LastError() << " at " << d.LastErrorOffset();
         EXPECT_EQ(static_cast<int32_t>(d.EntNo.size()), d.Enthd.n1);
         EXPECT_EQ(d.EntBlockDefN, d.Enthd.n2);

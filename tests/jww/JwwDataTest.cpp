@@ -39,7 +39,7 @@ TEST(JwwFileCheck, AcceptsMagicAndVersionRange) {
         SCOPED_TRACE(c.bytes.size());
         TJwwData d;
         const auto buf = FreshBuffer(c.bytes);
-        EXPECT_EQ(d.FileCheckBytes(buf), c.ok);
+        EXPECT_EQ(d.FileCheckBytes(buf).Accepted, c.ok);
     }
 }
 
@@ -48,7 +48,7 @@ TEST(JwwFileIn, TwelveByteFilePassesCheckButFailsToRead) {
     b.Raw("JwwData.");
     b.I32(600);
     TJwwData d;
-    EXPECT_TRUE(d.FileCheckBytes(FreshBuffer(b.Data())));
+    EXPECT_TRUE(d.FileCheckBytes(FreshBuffer(b.Data())).Accepted);
     EXPECT_FALSE(ReadJww(d, b.Data()));
     EXPECT_EQ(d.LastError().rfind("File I/O Error", 0), 0u);
 }

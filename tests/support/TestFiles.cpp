@@ -1,8 +1,5 @@
 #include "support/TestFiles.h"
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include "util/platform/Os.h"
 
 #include <algorithm>
 #include <array>
@@ -75,23 +72,16 @@ TScopedTempDir::~TScopedTempDir() {
 }
 
 std::string TScopedTempDir::File(std::string_view name) const {
-    fs::path p = path_ / fs::path(std::u8string(name.begin(), name.end()));
-    const std::u8string u = p.make_preferred().u8string();
-    return std::string(u.begin(), u.end());
+    fs::path p = path_ / PathFromUtf8(name);
+    return Utf8FromPath(p.make_preferred());
 }
-
-namespace {
-fs::path FromUtf8(const std::string& s) {
-    return fs::path(std::u8string(s.begin(), s.end()));
-}
-}  // namespace
 
 void WriteBytes(const std::string& utf8File, std::string_view bytes) {
-    WriteBytes(FromUtf8(utf8File), bytes);
+    WriteBytes(PathFromUtf8(utf8File), bytes);
 }
 
 std::string ReadBytes(const std::string& utf8File) {
-    return ReadBytes(FromUtf8(utf8File));
+    return ReadBytes(PathFromUtf8(utf8File));
 }
 
 void WriteBytes(const fs::path& file, std::string_view bytes) {
@@ -114,12 +104,7 @@ TCommandResult RunCommand(const std::string& command) {
     size_t n;
     while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
         result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-#ifdef _WIN32
-    result.status = status;  // the exit code itself
-#else
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+    result.status = ExitStatusOf(pclose(pipe));
     return result;
 }
 

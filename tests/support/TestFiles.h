@@ -47,6 +47,9 @@ struct TCommandResult {
     std::string out;
 };
 TCommandResult RunCommand(const std::string& command);
+// The exit code of a command from what pclose returned for it; -1 when it did not exit.
+// One source per system (support/posix, support/win32).
+int ExitStatusOf(int pcloseStatus);
 bool HaveCommand(std::string_view name);
 
 }  // namespace velmora::test

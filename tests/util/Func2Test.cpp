@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "support/TestFiles.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 namespace {
@@ -270,7 +271,7 @@ TEST(Files, FolderAndFileRoutines) {
     EXPECT_TRUE(FolderThere(sub));
     EXPECT_FALSE(FileThere(sub));
     const std::string f = sub + "図.txt";
-    WriteBytes(std::filesystem::path(std::u8string(f.begin(), f.end())), "abc");
+    WriteBytes(PathFromUtf8(f), "abc");
     EXPECT_TRUE(FileThere(f));
     EXPECT_EQ(ReadWholeFile(f), "abc");
     EXPECT_FALSE(EraseFolder(sub));  // not empty

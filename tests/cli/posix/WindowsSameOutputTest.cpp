@@ -6,12 +6,13 @@
 #include <string>
 
 #include "support/TestFiles.h"
+#include "util/platform/Os.h"
 
 // The Windows program, run through Wine, writes the same documents as the program of this
 // system for every corpus drawing. Under the sanitizers Wine would inherit their runtime, so
 // only the plain build compares.
 
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)
 namespace velmora {
 namespace {
 
@@ -22,11 +23,6 @@ std::string Quoted(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-std::string Text(const fs::path& p) {
-    const std::u8string u = p.u8string();
-    return {u.begin(), u.end()};
 }
 
 // The document without its two time stamps.
@@ -53,21 +49,22 @@ TEST(WindowsSameOutput, EveryCorpusFileGivesTheSameDocument) {
     test::WriteBytes(dir.Path() / "defaults.dat", "");
     std::string names;
     for (const fs::path& f : files)
-        names += " " + Quoted(Text(f));
-    const std::string linux = Quoted(Text(test::BinDir() / "velmora-cli")) + " --settings " +
-                              Quoted(dir.File("defaults.dat")) + " -o " + Quoted(dir.File("linux"));
+        names += " " + Quoted(Utf8FromPath(f));
+    const std::string linux = Quoted(Utf8FromPath(test::BinDir() / "velmora-cli")) +
+                              " --settings " + Quoted(dir.File("defaults.dat")) + " -o " +
+                              Quoted(dir.File("linux"));
     ASSERT_EQ(test::RunCommand(linux + names + " 2>/dev/null </dev/null").status, 0);
     // The prefix the Windows build's own tests use: a new one would take seconds to create.
-    const std::string prefix = Text(exe.parent_path().parent_path() / "wineprefix");
+    const std::string prefix = Utf8FromPath(exe.parent_path().parent_path() / "wineprefix");
     const test::TCommandResult win = test::RunCommand(
-        "WINEPREFIX=" + Quoted(prefix) + " WINEDEBUG=-all " + Quoted(Text(wine)) + " " +
-        Quoted(Text(exe)) + " --settings " + Quoted(dir.File("defaults.dat")) + " -o " +
+        "WINEPREFIX=" + Quoted(prefix) + " WINEDEBUG=-all " + Quoted(Utf8FromPath(wine)) + " " +
+        Quoted(Utf8FromPath(exe)) + " --settings " + Quoted(dir.File("defaults.dat")) + " -o " +
         Quoted(dir.File("windows")) + names + " 2>/dev/null </dev/null");
     ASSERT_EQ(win.status, 0) << win.out;
     // The Windows log names the files the Windows way.
     EXPECT_NE(win.out.find(":\\"), std::string::npos) << win.out;
     for (const fs::path& f : files) {
-        SCOPED_TRACE(Text(f));
+        SCOPED_TRACE(Utf8FromPath(f));
         const fs::path dae = fs::path(f.filename()).replace_extension(".dae");
         // Two corpus files of one stem get ~1 in both runs alike.
         const std::string l = test::ReadBytes(dir.Path() / "linux" / dae);

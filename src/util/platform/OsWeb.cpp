@@ -1,11 +1,13 @@
-// Code page 932 in the browser: the page's own Shift-JIS decoder, one call per text.
-#ifdef __EMSCRIPTEN__
-
+// What the browser does differently from the Posix calls it emulates: no threads, no hard
+// links, and code page 932 through the page's own Shift-JIS decoder.
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "util/platform/Os.h"
 
 // Decodes the bytes and keeps the UTF-8 result for CopyDecoded; returns its length. The text
 // is decoded as a whole when it is well formed; otherwise one character at a time, so that an
@@ -61,13 +63,39 @@ EM_JS(void, CopyDecoded, (char* out), {
 
 namespace velmora {
 
-std::string Cp932ToUtf8Browser(std::string_view bytes) {
+std::string SystemCp932ToUtf8(std::string_view bytes) {
     const int n = DecodeShiftJis(bytes.data(), static_cast<int>(bytes.size()));
     std::string out(static_cast<size_t>(n), '\0');
     if (n > 0) CopyDecoded(out.data());
     return out;
 }
 
-}  // namespace velmora
+bool RenameFileNoReplace(std::string_view from, std::string_view to) {
+    // The browser's in-memory files know no hard links; nothing else writes there while the
+    // run does.
+    std::error_code ec;
+    if (std::filesystem::exists(PathFromUtf8(to), ec)) return false;
+    std::filesystem::rename(PathFromUtf8(from), PathFromUtf8(to), ec);
+    return !ec;
+}
 
-#endif
+bool ThreadsAvailable() {
+    return false;
+}
+
+void AdviseHugePageRange(void* data, size_t bytes) {
+    (void)data;
+    (void)bytes;
+}
+
+size_t PrefaultPageSize() {
+    return 0;
+}
+
+bool PopulateForWriting(void* data, size_t bytes) {
+    (void)data;
+    (void)bytes;
+    return false;
+}
+
+}  // namespace velmora

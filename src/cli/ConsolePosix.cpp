@@ -1,0 +1,54 @@
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "cli/Console.h"
+
+namespace velmora {
+
+namespace {
+
+// A signal handler gets no context and can reach nothing but lock-free atomics of static
+// storage: the flag through this pointer, set once before the handler is installed.
+std::atomic<std::atomic<bool>*> gInterruptFlag{nullptr};
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free);
+
+// The temporary file a document is being written to, for the handler to remove when a second
+// Ctrl-C ends the program mid-write. The text is complete whenever gHaveTemp is true.
+std::atomic<bool> gHaveTemp{false};
+char gTempPath[4096];
+
+constexpr char kStopping[] = "velmora-cli: stopping after the current file; Ctrl-C again aborts\n";
+
+// The first Ctrl-C asks the run to stop before the next file and says so at once; a second one
+// ends the program at once (a long file or a pending prompt), taking the half-written document
+// with it. Only async-signal-safe calls here.
+extern "C" void OnInterrupt(int) {
+    std::atomic<bool>* flag = gInterruptFlag.load();
+    if (flag != nullptr && !flag->exchange(true)) {
+        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kStopping, sizeof kStopping - 1);
+        return;
+    }
+    if (gHaveTemp.load()) unlink(gTempPath);
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+}
+
+}  // namespace
+
+void UseUtf8Console() {}
+
+void WatchConsoleInterrupt(std::atomic<bool>& interrupted) {
+    gInterruptFlag.store(&interrupted);
+    std::signal(SIGINT, OnInterrupt);
+}
+
+void SetPendingOutput(const std::string& temp) {
+    gHaveTemp.store(false);
+    if (temp.empty() || temp.size() >= sizeof gTempPath) return;
+    std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
+    gHaveTemp.store(true);
+}
+
+}  // namespace velmora

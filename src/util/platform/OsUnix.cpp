@@ -1,0 +1,55 @@
+// What Linux and other Posix systems do beyond the Posix calls the browser shares.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "util/platform/Os.h"
+#include "util/platform/PosixIconv.h"
+
+namespace velmora {
+
+bool RenameFileNoReplace(std::string_view from, std::string_view to) {
+    // A hard link is made only when the name is free, atomically.
+    const std::string source(from);
+    if (::link(source.c_str(), std::string(to).c_str()) != 0) return false;
+    ::unlink(source.c_str());
+    return true;
+}
+
+bool ThreadsAvailable() {
+    return true;
+}
+
+std::string SystemCp932ToUtf8(std::string_view bytes) {
+    return IconvConvert("UTF-8", "CP932", bytes, 1, "\xEF\xBF\xBD");
+}
+
+void AdviseHugePageRange(void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    // A refusal (no such support) costs nothing but the advice.
+    madvise(data, bytes, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+size_t PrefaultPageSize() {
+#ifdef MADV_POPULATE_WRITE
+    const long page = sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<size_t>(page) : 0;
+#else
+    return 0;
+#endif
+}
+
+bool PopulateForWriting(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    return madvise(data, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)data;
+    (void)bytes;
+    return false;
+#endif
+}
+
+}  // namespace velmora
