@@ -6,6 +6,7 @@
 
 #include "JwwTestHelpers.h"
 #include "jww/JwwBlock.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 
 namespace velmora::test {
@@ -689,7 +690,7 @@ TEST(JwwBlockBounds, PatchedDrawingsExplodeToFiniteValues) {
 
 TEST(JwwBlockCorpus, DrawingsWithBlocksExplode) {
     const auto files = CorpusFiles(".jww");
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
     for (const auto& file : files) {
         const std::u8string u8 = file.u8string();
         const std::string path(u8.begin(), u8.end());
