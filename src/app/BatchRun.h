@@ -22,6 +22,7 @@ enum class TRunEnd {
     Finished,       // every file of the list had its turn
     Escaped,        // stopped by Escape before a file
     CannotCreate,   // an output file could not be created; the run ended at that file
+    OutOfMemory,    // memory ran out outside a file's conversion; what was written stays
 };
 
 struct TRunReport {
@@ -64,7 +65,8 @@ class TBatchRun {
     // up every name in order and runs when at least one was taken. A call while a run is going
     // on (from ProcessEvents) is refused: the running list never changes under it.
     TRunReport Intake(const std::vector<std::string>& names);
-    // Runs the whole list. Does nothing when it is empty or a run is going on.
+    // Runs the whole list. Does nothing when it is empty or a run is going on. Neither this nor
+    // Intake lets std::bad_alloc out: a window's event handler could not take it.
     TRunReport RunProc();
     // Converts one file; never writes a file for a source no reader accepts.
     TFileResult RunProc1(const std::string& src, const std::string& dst);
@@ -95,6 +97,8 @@ class TBatchRun {
     // Output folder with trailing delimiter ("" beside each source); false ends the run.
     bool ChooseOutputFolder(std::string& folder, TRunEnd& end);
     void CaptureSettings();
+    // The body of RunProc: settings, then every file of the list in turn.
+    void RunList(TRunReport& report);
     // Runs an engine step, on a worker thread when the platform keeps responsive.
     void Await(const std::function<void()>& step);
 
