@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,10 +111,16 @@ std::vector<std::string> FilesIn(const fs::path& dir) {
     return names;
 }
 
-// The document without its two time stamps.
-std::string Timeless(const std::string& doc) {
-    static const std::regex stamps("<(created|modified)>[^<]*</(created|modified)>");
-    return std::regex_replace(doc, stamps, "<$1/>");
+// The document without its two time stamps (COLLADA's asset block has one of each).
+std::string Timeless(std::string doc) {
+    for (const std::string tag : {"created>", "modified>"}) {
+        const size_t from = doc.find("<" + tag);
+        const size_t to = doc.find("</" + tag);
+        if (from != std::string::npos && to != std::string::npos && from < to) {
+            doc.erase(from + 1 + tag.size(), to - from - 1 - tag.size());
+        }
+    }
+    return doc;
 }
 
 struct TOutcome {
