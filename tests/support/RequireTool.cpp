@@ -18,9 +18,9 @@ bool RequireTool(std::string_view what, bool found) {
     if (found) return true;
     // FAIL and GTEST_SKIP return from the function they are written in: a lambda each.
     if (ToolsRequired()) {
-        [what] { FAIL() << what << " is missing and VELMORA_REQUIRE_TOOLS=1"; }();
+        [what] { FAIL() << "missing under VELMORA_REQUIRE_TOOLS=1: " << what; }();
     } else {
-        [what] { GTEST_SKIP() << what << " absent"; }();
+        [what] { GTEST_SKIP() << "missing: " << what; }();
     }
     return false;
 }
