@@ -1,9 +1,12 @@
 #!/bin/sh
-# Builds the command-line converter and converts the bundled sample drawing into ./out.
+# Builds the command-line converter in build-sample (a folder of its own, so that the other
+# builds keep their settings) and converts the bundled sample drawing into ./out.
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh build
-cmake -S . -B build -DVELMORA_TESTS=OFF -DVELMORA_GUI=OFF
-cmake --build build --target velmora-cli -j2
+launcher=""
+command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+cmake -S . -B build-sample -DVELMORA_TESTS=OFF -DVELMORA_GUI=OFF $launcher
+cmake --build build-sample --target velmora-cli -j2
 mkdir -p out
-exec build/bin/velmora-cli -o out samples/sample.jww
+exec build-sample/bin/velmora-cli -o out samples/sample.jww

@@ -1,5 +1,6 @@
 #include "app/BatchRun.h"
 
+#include <new>
 #include <numbers>
 #include <utility>
 
@@ -58,9 +59,14 @@ bool TBatchRun::PickupFile(const std::string& fn) {
 
 TRunReport TBatchRun::Intake(const std::vector<std::string>& names) {
     if (running_) return {TRunEnd::Refused, 0, 0};
-    FList_.clear();
-    for (const std::string& name : names)
-        PickupFile(name);
+    try {
+        FList_.clear();
+        for (const std::string& name : names)
+            PickupFile(name);
+    } catch (const std::bad_alloc&) {
+        FList_.clear();
+        return {TRunEnd::OutOfMemory, 0, 0};
+    }
     if (FList_.empty()) return {};
     return RunProc();
 }
@@ -153,9 +159,22 @@ TRunReport TBatchRun::RunProc() {
     }
     if (FList_.empty()) return report;
     const TRunningGuard guard(running_);
+    try {
+        RunList(report);
+    } catch (const std::bad_alloc&) {
+        // Between the files' own conversions (which catch it themselves) only names, settings
+        // and log lines allocate: the run ends there, and a document already renamed stays.
+        report.End = TRunEnd::OutOfMemory;
+        engine_.Fig3DClear();
+        platform_.Progress("");
+        platform_.ShowLogPage();
+    }
+    return report;
+}
 
+void TBatchRun::RunList(TRunReport& report) {
     std::string folder;
-    if (!ChooseOutputFolder(folder, report.End)) return report;
+    if (!ChooseOutputFolder(folder, report.End)) return;
     const bool beside = state_.RadioButtonFl(3);
 
     // Saved before the capture, so the file keeps the texts as the user left them.
@@ -227,7 +246,6 @@ TRunReport TBatchRun::RunProc() {
     engine_.Fig3DClear();
     platform_.Progress("");
     platform_.ShowLogPage();
-    return report;
 }
 
 }  // namespace velmora

@@ -23,6 +23,7 @@ enum class TRunEnd {
     Finished,       // every file of the list had its turn
     Escaped,        // stopped by Escape before a file
     CannotCreate,   // an output file could not be created; the run ended at that file
+    OutOfMemory,    // memory ran out outside a file's conversion; what was written stays
 };
 
 struct TRunReport {
@@ -55,6 +56,7 @@ class TBatchRun {
     // Runs the whole list. Does nothing when it is empty or a run is going on. Every file of
     // the list reaches IPlatform::FileDone once, in order, those the run did not get to as
     // Skipped.
+    // Neither this nor Intake lets std::bad_alloc out: a window's event handler could not take it.
     TRunReport RunProc();
 
     // Called by a front end when it sees Escape pressed: the run stops before its next file
@@ -83,6 +85,8 @@ class TBatchRun {
     // Output folder with trailing delimiter ("" beside each source); false ends the run.
     bool ChooseOutputFolder(std::string& folder, TRunEnd& end);
     void CaptureSettings();
+    // The body of RunProc: settings, then every file of the list in turn.
+    void RunList(TRunReport& report);
 
     IPlatform& platform_;
     IConversionEngine& engine_;

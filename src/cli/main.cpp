@@ -134,6 +134,9 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
             return kExitUsage;
         case TRunEnd::Escaped:
             return kExitInterrupted;
+        case TRunEnd::OutOfMemory:
+            std::cerr << "velmora-cli: out of memory\n";
+            return kExitFailed;
         case TRunEnd::Finished:
             break;
     }

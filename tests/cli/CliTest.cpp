@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "cli/CliOptions.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
 #include "util/platform/Os.h"
@@ -35,7 +36,7 @@ class CliRun : public ::testing::Test {
   protected:
     void SetUp() override {
         cli_ = (BinDir() / "velmora-cli").string();
-        if (!std::filesystem::exists(cli_)) GTEST_SKIP() << "velmora-cli not built";
+        if (!test::RequireShellProgram("velmora-cli", std::filesystem::exists(cli_))) return;
         dir_ = dir_holder_.File("");
         ASSERT_TRUE(SaveDatFile(dir_ + "defaults.dat", TFormState{}));
     }

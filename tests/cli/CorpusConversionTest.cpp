@@ -13,6 +13,7 @@
 #include "app/Settings.h"
 #include "support/JwsEncoder.h"
 #include "support/JwwEncoder.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/Func2.h"
 #include "util/platform/Os.h"
@@ -140,9 +141,12 @@ TAssimpCount AssimpInfo(const std::string& file) {
 
 void ExpectValidAgainstSchema(const std::string& file) {
     const auto schema = test::SchemaFile();
-    if (!schema || !test::HaveCommand("xmllint")) return;
-    const test::TCommandResult r = RunCommand(
-        "xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) + " " + Quote(file) + " 2>&1");
+    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
+        !test::RequireShellCommand("xmllint")) {
+        return;
+    }
+    const test::TCommandResult r = RunCommand("xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) +
+                                              " " + Quote(file) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -152,7 +156,7 @@ void ExpectDocumentHolds(const std::string& file, const TPrimitiveCount& want) {
     EXPECT_EQ(doc.triangles, want.DocumentTriangles());
     EXPECT_EQ(doc.vertices, want.DocumentVertices());
     ExpectValidAgainstSchema(file);
-    if (test::HaveCommand("assimp") && want.segments + want.triangles + want.quads > 0) {
+    if (want.segments + want.triangles + want.quads > 0 && test::RequireShellCommand("assimp")) {
         const TAssimpCount a = AssimpInfo(file);
         EXPECT_EQ(a.vertices, want.AssimpVertices());
         EXPECT_EQ(a.faces, want.AssimpFaces());
@@ -181,7 +185,7 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
     engine.Conv.Settings.Format = TOutputFormat::DaeCompact;
     ASSERT_EQ(engine.Save(stem + "-compact.dae", reason, error), TSaveResult::Written) << error;
     ExpectValidAgainstSchema(stem + "-compact.dae");
-    if (test::HaveCommand("assimp")) {
+    if (test::RequireShellCommand("assimp")) {
         const TAssimpCount a = AssimpInfo(dae), b = AssimpInfo(stem + "-compact.dae");
         EXPECT_EQ(a.vertices, b.vertices);
         EXPECT_EQ(a.faces, b.faces);
@@ -190,7 +194,10 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
     ASSERT_EQ(engine.Save(stem + ".glb", reason, error), TSaveResult::Written) << error;
     engine.Conv.Settings = plain;
     const std::string tools = NodeTools();
-    if (tools.empty()) return;
+    if (!test::RequireShellProgram("the node tools (tools/install-node-tools.sh BUILD)",
+                                   !tools.empty())) {
+        return;
+    }
     std::map<long, std::pair<long, long>> want;
     for (int i = 0; i < engine.Fig.InUse(); ++i) {
         const T3DdataField& f = engine.Fig.Fig3D(static_cast<size_t>(i));
@@ -364,7 +371,8 @@ class CliConversion : public ::testing::Test {
   protected:
     void SetUp() override {
         cli_ = Utf8FromPath(BinDir() / "velmora-cli");
-        if (!std::filesystem::exists(PathFromUtf8(cli_))) GTEST_SKIP() << "velmora-cli not built";
+        if (!test::RequireShellProgram("velmora-cli", std::filesystem::exists(PathFromUtf8(cli_))))
+            return;
     }
 
     // Converts the files into dir with the default settings (plus extra options).
@@ -454,7 +462,7 @@ TEST_F(CliConversion, EveryCorpusFileConvertsIntoAValidDocument) {
     std::vector<std::filesystem::path> files = test::CorpusFiles(".jww");
     for (const auto& f : test::CorpusFiles(".jws"))
         files.push_back(f);
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
 
     TScopedTempDir dir;
     std::vector<std::string> names;

@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "support/JwcEncoder.h"
 #include "support/JwwEncoder.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -14,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BinDir;
-using test::HaveCommand;
 using test::ReadBytes;
 using test::RunCommand;
 using test::SchemaFile;
@@ -57,7 +57,7 @@ class DosEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         cli_ = (BinDir() / "velmora-cli").string();
-        if (!fs::exists(cli_)) GTEST_SKIP() << "velmora-cli not built";
+        if (!test::RequireShellProgram("velmora-cli", fs::exists(cli_))) return;
         SaveDatFile(dir_.File("none.dat"), TFormState{});
     }
     test::TCommandResult Convert(const std::vector<std::string>& names) {
@@ -91,19 +91,18 @@ TEST_F(DosEndToEnd, DrawingAndSymbolBecomeDocuments) {
     const std::string part = Dae("part.dae");
     EXPECT_EQ(Count(part, "<lines count=\"1\""), 1u + 12u);
 
-    if (const auto schema = SchemaFile(); schema && HaveCommand("xmllint")) {
-        for (const char* name : {"plan.dae", "part.dae"}) {
-            const auto v = RunCommand("xmllint --noout --schema '" + schema->string() + "' '" +
-                                      dir_.File(name) + "' 2>&1");
-            EXPECT_EQ(v.status, 0) << name << ": " << v.out;
-        }
+    const auto schema = SchemaFile();
+    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
+        !test::RequireShellCommand("xmllint") || !test::RequireShellCommand("assimp")) {
+        return;
     }
-    if (HaveCommand("assimp")) {
-        for (const char* name : {"plan.dae", "part.dae"}) {
-            const auto v = RunCommand("assimp info '" + dir_.File(name) + "' 2>&1");
-            EXPECT_EQ(v.status, 0) << name << ": " << v.out;
-            EXPECT_NE(v.out.find("Vertices:"), std::string::npos) << name << ": " << v.out;
-        }
+    for (const char* name : {"plan.dae", "part.dae"}) {
+        const auto v = RunCommand("xmllint --noout --schema '" + schema->string() + "' '" +
+                                  dir_.File(name) + "' 2>&1");
+        EXPECT_EQ(v.status, 0) << name << ": " << v.out;
+        const auto a = RunCommand("assimp info '" + dir_.File(name) + "' 2>&1");
+        EXPECT_EQ(a.status, 0) << name << ": " << a.out;
+        EXPECT_NE(a.out.find("Vertices:"), std::string::npos) << name << ": " << a.out;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Settings.h"
+#include "support/RequireTool.h"
 #include "support/SampleDrawing.h"
 #include "support/TestFiles.h"
 
@@ -40,7 +41,7 @@ class CliOnSample : public ::testing::Test {
   protected:
     void SetUp() override {
         cli_ = (BinDir() / "velmora-cli").string();
-        if (!fs::exists(cli_)) GTEST_SKIP() << "velmora-cli not built";
+        if (!test::RequireShellProgram("velmora-cli", fs::exists(cli_))) return;
         SaveDatFile(dir_.File("none.dat"), TFormState{});
         sample_ = dir_.File("sample.jww");
         WriteBytes(sample_, test::SampleDrawingBytes());

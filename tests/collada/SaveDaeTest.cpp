@@ -13,6 +13,7 @@
 #include "collada/SaveDae.h"
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -509,7 +510,10 @@ class SaveDaeTools : public SaveDae {
 
 TEST_F(SaveDaeTools, DocumentsValidateAgainstTheSchema) {
     const auto schema = test::SchemaFile();
-    if (!schema || !test::HaveCommand("xmllint")) GTEST_SKIP() << "xmllint or schema absent";
+    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
+        !test::RequireShellCommand("xmllint")) {
+        return;
+    }
     for (const auto& [c, file] : Documents()) {
         SCOPED_TRACE(c.name);
         const test::TCommandResult r = test::RunCommand("xmllint --noout --schema '" +
@@ -519,7 +523,7 @@ TEST_F(SaveDaeTools, DocumentsValidateAgainstTheSchema) {
 }
 
 TEST_F(SaveDaeTools, ImporterReadsTheExpectedVerticesAndFaces) {
-    if (!test::HaveCommand("assimp")) GTEST_SKIP() << "assimp absent";
+    if (!test::RequireShellCommand("assimp")) return;
     for (const auto& [c, file] : Documents()) {
         if (c.faces + c.segments == 0) continue;
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "jww/JwwAttributes.h"
 #include "jww/JwwData.h"
 #include "support/JwwEncoder.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -156,7 +157,7 @@ TEST(JwwAttributesFile, EmptyReaderKeepsDefaults) {
 
 TEST(JwwAttributesFile, CorpusDrawingsInstall) {
     const auto files = test::CorpusFiles(".jww");
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
     for (const auto& f : files) {
         SCOPED_TRACE(f.string());
         TJwwData jww;

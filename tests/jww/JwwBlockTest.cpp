@@ -6,6 +6,7 @@
 
 #include "JwwTestHelpers.h"
 #include "jww/JwwBlock.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/platform/Os.h"
 
@@ -690,7 +691,7 @@ TEST(JwwBlockBounds, PatchedDrawingsExplodeToFiniteValues) {
 
 TEST(JwwBlockCorpus, DrawingsWithBlocksExplode) {
     const auto files = CorpusFiles(".jww");
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
     for (const auto& file : files) {
         const std::string path = Utf8FromPath(file);
         SCOPED_TRACE(path);

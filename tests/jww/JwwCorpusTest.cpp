@@ -3,6 +3,7 @@
 #include <map>
 
 #include "JwwTestHelpers.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/platform/Os.h"
 
@@ -31,7 +32,7 @@ std::string Utf8Name(const std::filesystem::path& p) {
 
 TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
     const auto files = CorpusFiles(".jww");
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
     for (const auto& file : files) {
         const std::string name = Utf8Name(file);
         SCOPED_TRACE(name);
@@ -68,7 +69,7 @@ TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
 
 TEST(JwwCorpus, TruncatedDrawingsNeverBreakTheReader) {
     const auto files = CorpusFiles(".jww");
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
     for (const auto& file : files) {
         SCOPED_TRACE(Utf8Name(file));
         const std::string full = ReadBytes(file);

@@ -1,7 +1,8 @@
 // Converts every corpus drawing and a generated large plan in the page, in Debian's chromium,
 // and compares with the command line; compares the page's code page 932 decoder with the
 // native one over every one- and two-byte sequence; prints the page's speed against
-// velmora-cli's. Exit 77 (skipped) without chromium, puppeteer-core, the page or the corpus.
+// velmora-cli's. Exit 77 (skipped) without chromium, puppeteer-core, the page or the corpus;
+// exit 1 (failed) for the same under VELMORA_REQUIRE_TOOLS=1, where a skip would hide them.
 // Usage: node browser-test.mjs DIST VELMORA_CLI CORPUS VELMORA_WEB_CHECK [SCREENSHOT]
 import { spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
@@ -14,6 +15,10 @@ const [dist, cli, corpus, tool, screenshot] = process.argv.slice(2);
 const SKIP = 77;
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 function skip(why) {
+  if (process.env.VELMORA_REQUIRE_TOOLS === '1') {
+    console.log('FAIL: ' + why + ' and VELMORA_REQUIRE_TOOLS=1');
+    process.exit(1);
+  }
   console.log('SKIPPED: ' + why);
   process.exit(SKIP);
 }

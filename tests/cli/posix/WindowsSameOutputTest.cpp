@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/platform/Os.h"
 
@@ -34,8 +35,11 @@ std::string Timeless(const std::string& doc) {
 TEST(WindowsSameOutput, EveryCorpusFileGivesTheSameDocument) {
     const fs::path exe = VELMORA_WINDOWS_CLI;
     const fs::path wine = "/usr/lib/wine/wine64";
-    if (!fs::exists(exe) || !fs::exists(wine)) GTEST_SKIP() << "no Windows build or no Wine";
-    if (!test::CorpusDir()) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("velmora-cli.exe (build-windows)", fs::exists(exe)) ||
+        !test::RequireTool("Wine", fs::exists(wine)) ||
+        !test::RequireTool("the corpus (../shared/corpus)", test::CorpusDir().has_value())) {
+        return;
+    }
     std::vector<fs::path> files;
     for (const char* ext : {".jww", ".jws", ".jwc", ".jwk"}) {
         for (const fs::path& f : test::CorpusFiles(ext))

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/BatchRun.h"
+#include "app/ConversionEngine.h"
+#include "app/FormState.h"
+#include "support/JwcEncoder.h"
+#include "support/RequireTool.h"
+#include "support/TestFiles.h"
+#include "util/platform/Os.h"
+
+// This binary replaces the global allocator with one that refuses one chosen allocation of a
+// run, so that a batch run meets std::bad_alloc at each of its steps in turn.
+namespace {
+
+std::atomic<bool> gArmed{false};
+std::atomic<long> gCounted{0};  // allocations since arming
+std::atomic<long> gRefuse{0};   // the allocation (1-based) that throws; 0 for none
+// The fake front end's own calls are not under test: they allocate unrefused and uncounted.
+thread_local bool tPaused = false;
+
+void* Allocate(size_t n) {
+    if (gArmed.load() && !tPaused && gCounted.fetch_add(1) + 1 == gRefuse.load()) {
+        throw std::bad_alloc();
+    }
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+void* operator new(size_t n) {
+    return Allocate(n);
+}
+void* operator new[](size_t n) {
+    return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TPause {
+  public:
+    TPause() : was_(tPaused) { tPaused = true; }
+    ~TPause() { tPaused = was_; }
+    TPause(const TPause&) = delete;
+    TPause& operator=(const TPause&) = delete;
+
+  private:
+    bool was_;
+};
+
+// A front end that answers without allocating under the test and remembers the outcomes.
+class TQuietPlatform : public IPlatform {
+  public:
+    std::vector<TFileResult> Results;
+
+    std::string ProgramFolder() override { return {}; }
+    std::string DesktopFolder() override { return {}; }
+    std::string DocumentsFolder() override { return {}; }
+    bool EscapeDown() override { return false; }
+    void ShowMessage(const std::string&) override {}
+    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    void ProcessEvents() override {}
+    void ClearLog() override {}
+    void AddLog(const std::string&) override {}
+    void ShowLogPage() override {}
+    void FileDone(const std::string&, const TFileResult& result) override {
+        const TPause pause;
+        Results.push_back(result);
+    }
+};
+
+std::string Text(const fs::path& p) {
+    const std::u8string u = p.u8string();
+    return {u.begin(), u.end()};
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(Text(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The document without its two time stamps (COLLADA's asset block has one of each).
+std::string Timeless(std::string doc) {
+    for (const std::string tag : {"created>", "modified>"}) {
+        const size_t from = doc.find("<" + tag);
+        const size_t to = doc.find("</" + tag);
+        if (from != std::string::npos && to != std::string::npos && from < to) {
+            doc.erase(from + 1 + tag.size(), to - from - 1 - tag.size());
+        }
+    }
+    return doc;
+}
+
+struct TOutcome {
+    bool Threw = false;  // std::bad_alloc left the run
+    TRunReport Report;
+    std::vector<TFileResult> Results;
+    std::vector<std::string> Left;      // files in the output folder afterwards
+    std::vector<std::string> WorkLeft;  // files in the engine's working folder afterwards
+    std::string Document;               // the output, time stamps removed; empty when none
+    long Allocations = 0;
+};
+
+// One batch run of src into a fresh folder, in format, with allocation refuse (0: none)
+// refused.
+TOutcome RunRefusing(const std::string& src, TOutputFormat format, long refuse) {
+    TOutcome o;
+    test::TScopedTempDir out, work;
+    {
+        TQuietPlatform platform;
+        TConversionEngine engine(work.File(""));
+        TFormState state;
+        state.SetRadioButtonFl(4, true);
+        state.EditFl1 = out.File("");
+        state.CheckBox6 = true;
+        state.ComboBox3 = static_cast<int>(format);
+        TBatchRun run(platform, engine, state, "");
+        const std::vector<std::string> names{src};
+        gCounted = 0;
+        gRefuse = refuse;
+        gArmed = true;
+        try {
+            o.Report = run.Intake(names);
+        } catch (const std::bad_alloc&) {
+            o.Threw = true;
+        }
+        gArmed = false;
+        o.Allocations = gCounted.load();
+        o.Results = platform.Results;
+    }
+    o.Left = FilesIn(out.Path());
+    o.WorkLeft = FilesIn(work.Path());
+    const fs::path doc = out.Path() / PathFromUtf8(src).stem().replace_extension(OutputExtension(format));
+    if (fs::exists(doc)) o.Document = Timeless(test::ReadBytes(doc));
+    return o;
+}
+
+// 1 .. 48 one by one (the run's set-up), then geometric steps, then the last 48 one by one
+// (writing, renaming and clearing up), so that a run of any size costs a bounded number of runs.
+std::vector<long> RefusalPoints(long total) {
+    std::vector<long> points;
+    for (long n = 1; n <= std::min(total, 48L); ++n)
+        points.push_back(n);
+    for (long n = 60; n < total - 48; n = n * 5 / 4)
+        points.push_back(n);
+    for (long n = std::max(49L, total - 48); n <= total; ++n)
+        points.push_back(n);
+    return points;
+}
+
+std::string Str(const std::vector<std::byte>& bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Every refused allocation of a run over a drawing of each kind, in each format: the run ends
+// or goes on without a crash, a file it calls converted in whole holds the very document of a
+// run without refusals, and no temporary is left in the output folder or the working folder.
+TEST(AllocationFailure, EveryRefusedAllocationFailsTheFileCleanly) {
+    const std::vector<fs::path> jww = test::CorpusFiles(".jww"), jws = test::CorpusFiles(".jws");
+    if (!test::RequireTool("the corpus (../shared/corpus)", !jww.empty() && !jws.empty())) return;
+    // The smallest of each kind: the sweep's cost grows with the size.
+    const auto smallest = [](const std::vector<fs::path>& files) {
+        return *std::min_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
+            return fs::file_size(a) < fs::file_size(b);
+        });
+    };
+    test::TScopedTempDir sources;
+    test::TJwcFile jwc;
+    jwc.lines.push_back({0, 0, 100, 0, 1, 2, 0});
+    test::TJwcArcRec arc;
+    arc.x = 50, arc.r = 20, arc.col = 3, arc.lay = 1;
+    jwc.arcs.push_back(arc);
+    jwc.tens.push_back({10, 10, 2, 5});
+    test::TJwkFile jwk;
+    jwk.lines.push_back({0, 0, 10, 10, 1, 4, 0});
+    jwk.arcs.push_back(arc);
+    test::WriteBytes(sources.Path() / "plan.jwc", Str(test::EncodeJwc(jwc)));
+    test::WriteBytes(sources.Path() / "part.jwk", Str(test::EncodeJwk(jwk)));
+    const std::string files[] = {Text(smallest(jww)), Text(smallest(jws)), sources.File("plan.jwc"),
+                                 sources.File("part.jwk")};
+
+    for (const std::string& src : files) {
+        for (const TOutputFormat format :
+             {TOutputFormat::Dae, TOutputFormat::DaeCompact, TOutputFormat::Glb}) {
+            SCOPED_TRACE(src + " as format " + std::to_string(static_cast<int>(format)));
+            const TOutcome clean = RunRefusing(src, format, 0);
+            ASSERT_FALSE(clean.Threw);
+            ASSERT_EQ(clean.Report.Converted, 1);
+            ASSERT_EQ(clean.Left.size(), 1u);
+            ASSERT_FALSE(clean.Document.empty());
+            for (const long n : RefusalPoints(clean.Allocations)) {
+                SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                             std::to_string(clean.Allocations) + " refused");
+                const TOutcome o = RunRefusing(src, format, n);
+                // The run ends or goes on, but never throws: a window's handler could not take it.
+                EXPECT_FALSE(o.Threw);
+                // No temporary anywhere: at most the document under its own name.
+                EXPECT_TRUE(o.Left.empty() || o.Left == clean.Left);
+                EXPECT_TRUE(o.WorkLeft.empty());
+                // A document the run did not call partial is the very one of a run without
+                // refusals, also one written before the run ended.
+                if (!o.Document.empty() && o.Report.Partial == 0) {
+                    EXPECT_TRUE(o.Document == clean.Document);
+                }
+                if (o.Report.Converted == 1) {
+                    EXPECT_FALSE(o.Document.empty());
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora
