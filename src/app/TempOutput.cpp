@@ -1,6 +1,8 @@
 #include "app/TempOutput.h"
 
 #include <cerrno>
+#include <new>
+#include <utility>
 
 #include "util/Func2.h"
 #include "util/platform/Os.h"
@@ -17,15 +19,22 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 TTempOutput::~TTempOutput() {
-    if (!path_.empty() && !committed_) EraseFile(path_);
+    if (path_.empty() || committed_) return;
+    try {
+        EraseFile(path_);
+    } catch (const std::bad_alloc&) {
+        // Out of memory for the name's conversion: a destructor must not throw.
+    }
 }
 
 bool TTempOutput::Create(const std::string& target, unsigned& counter, int& err) {
     // A name left by a process of the same id that died is skipped, not reused.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = TempOutputName(target, ++counter);
+        std::string candidate = TempOutputName(target, ++counter);
         if (CreateExclusive(candidate, err)) {
-            path_ = candidate;
+            // Moved, not copied: a copy could fail for memory after the file exists, which
+            // would leave it behind unowned.
+            path_ = std::move(candidate);
             return true;
         }
         if (err != EEXIST) break;
