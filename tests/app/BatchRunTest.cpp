@@ -473,6 +473,9 @@ TEST_F(BatchRunTest, CapturesFiltersScaleMarkerAndMode) {
         }
         state_.CheckBox1 = false;
         state_.CheckBox6 = true;
+        // The shape list's index as the scale's: out of range draws filled glyphs.
+        state_.CheckBox7 = c.combo1 == 1;
+        state_.ComboBox4 = c.combo1;
         run_.Intake({a});
         const TConvertSettings& s = run_.Settings();
         EXPECT_EQ(s.SaveScale, c.scale);
@@ -481,6 +484,8 @@ TEST_F(BatchRunTest, CapturesFiltersScaleMarkerAndMode) {
         EXPECT_FALSE(s.CB1);
         EXPECT_TRUE(s.CB2);
         EXPECT_TRUE(s.CB6);
+        EXPECT_EQ(s.Texts, c.combo1 == 1);
+        EXPECT_EQ(s.TextShape, c.combo1 == 1 ? TTextShape::Outline : TTextShape::Filled);
     }
 }
 
