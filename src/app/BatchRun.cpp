@@ -168,6 +168,11 @@ TRunReport TBatchRun::RunProc() {
     settings_.Stop = &stopRequested_;
     engine_.SetSettings(settings_);
     platform_.ClearLog();
+    const std::vector<std::string> fontsMissing = engine_.FontsMissing();
+    if (!fontsMissing.empty()) {
+        platform_.AddLog(FontsMissingWords(fontsMissing, TLanguage::Japanese));
+        platform_.FontsMissing(fontsMissing);
+    }
 
     report.End = TRunEnd::Finished;
     stopRequested_ = false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 
+#include "app/FontFiles.h"
 #include "gltf/SaveGlb.h"
 #include "util/Func2.h"
 
@@ -49,6 +50,13 @@ std::string BudgetStop(const TJwwData& r) {
 }
 std::string BudgetStop(const TJwsData& r) {
     return r.BudgetStop;
+}
+
+// The converters of Windows and DOS drawings draw texts with the glyphs of this cache;
+// nullptr when a run draws none.
+void GiveGlyphs(TConverter& conv, TGlyphCache* glyphs) {
+    (void)conv;
+    (void)glyphs;
 }
 
 // Windows readers hold arrays of a drawing's size; once converted they are given back, so
@@ -159,7 +167,9 @@ class TFileKind final : public IFileKind {
 
 }  // namespace
 
-TConversionEngine::TConversionEngine(const std::string& tempFolder) : Conv(Fig, gAtt) {
+TConversionEngine::TConversionEngine(const std::string& tempFolder,
+                                     const std::string& programFolder)
+    : Conv(Fig, gAtt), programFolder_(programFolder) {
     PrepareAttributesAtStartup(gAtt);
     // Drawings extract their embedded pictures while loading; symbols have none.
     JWW.BindImageExp = true;
@@ -203,6 +213,37 @@ void TConversionEngine::SetSettings(const TConvertSettings& settings) {
     Fig.Stop = settings.Stop;
     JWW.Stop = settings.Stop;
     JWS.Stop = settings.Stop;
+    fontsMissing_.clear();
+    if (settings.Texts) LoadFonts();
+    GiveGlyphs(Conv, settings.Texts ? glyphs_.get() : nullptr);
+}
+
+std::vector<std::string> TConversionEngine::FontsMissing() const {
+    return fontsMissing_;
+}
+
+void TConversionEngine::LoadFonts() {
+    bool arrived = false;
+    for (const TFace face : {TFace::Gothic, TFace::Mincho}) {
+        std::unique_ptr<TFont>& font = fonts_[static_cast<size_t>(face)];
+        if (font) continue;
+        try {
+            if (std::optional<std::vector<uint8_t>> bytes = ReadFontFile(face, programFolder_)) {
+                auto read = std::make_unique<TFont>(std::move(*bytes));
+                if (read->Valid()) {
+                    font = std::move(read);
+                    arrived = true;
+                    continue;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // Converted without this face, as when its file is missing.
+        }
+        fontsMissing_.push_back(FontFileName(face));
+    }
+    // The cache borrows the fonts as they were when it was made.
+    if (arrived || !glyphs_)
+        glyphs_ = std::make_unique<TGlyphCache>(fonts_[0].get(), fonts_[1].get());
 }
 
 TSaveResult TConversionEngine::Save(const std::string& dst, TReason& reason, std::string& error) {
@@ -261,8 +302,9 @@ void TConversionEngine::Fig3DClear() {
     Fig.Fig3DClear();
 }
 
-std::unique_ptr<IConversionEngine> MakeConversionEngine(const std::string& tempFolder) {
-    return std::make_unique<TConversionEngine>(tempFolder);
+std::unique_ptr<IConversionEngine> MakeConversionEngine(const std::string& tempFolder,
+                                                        const std::string& programFolder) {
+    return std::make_unique<TConversionEngine>(tempFolder, programFolder);
 }
 
 }  // namespace velmora

@@ -100,7 +100,7 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
 struct TWebApp {
     TWebPlatform platform;
     std::unique_ptr<velmora::IConversionEngine> engine{
-        velmora::MakeConversionEngine("/tmp/velmora/")};
+        velmora::MakeConversionEngine("/tmp/velmora/", "/")};
 };
 
 }  // namespace

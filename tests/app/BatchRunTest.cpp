@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/AppPaths.h"
+#include "app/Messages.h"
 #include "app/Settings.h"
 #include "app/TempOutput.h"
 #include "support/TestFiles.h"
@@ -71,6 +72,10 @@ class TFakePlatform : public IPlatform {
     void FileDone(const std::string& src, const TFileResult& r) override {
         Done.emplace_back(src, r);
     }
+    std::vector<std::vector<std::string>> FontsTold;
+    void FontsMissing(const std::vector<std::string>& files) override {
+        FontsTold.push_back(files);
+    }
 };
 
 // Records every call in one trace; "converts" a file by remembering its name, and writes it.
@@ -129,6 +134,11 @@ class TFakeEngine : public IConversionEngine {
         return it == Kinds.end() ? nullptr : it->second.get();
     }
     void SetSettings(const TConvertSettings& s) override { SettingsSeen.push_back(s); }
+    std::vector<std::string> MissingFonts;  // while settings with texts on are set
+    std::vector<std::string> FontsMissing() const override {
+        return SettingsSeen.empty() || !SettingsSeen.back().Texts ? std::vector<std::string>{}
+                                                                  : MissingFonts;
+    }
     bool DieWhileWriting = false;  // leaves a partial file and throws, as a fault would
     std::vector<std::string> SavedTo;
     TSaveResult Save(const std::string& dst, TReason& reason, std::string& error) override {
@@ -228,6 +238,23 @@ TEST_F(BatchRunTest, PartlyConvertedFilesAreLoggedWithTheirNote) {
               "　…… 変換完了（ファイルが壊れています。読めた部分だけを変換しました）");
     EXPECT_EQ(platform_.Log[5], "　…… 変換完了（図形が多すぎるため一部を省きました）");
     EXPECT_EQ(platform_.Log[8], "　…… 変換完了");
+}
+
+TEST_F(BatchRunTest, MissingFontsAreToldOnceBeforeTheFiles) {
+    const std::string a = Source("a.jww", "A");
+    const std::string b = Source("b.jww", "B");
+    engine_.MissingFonts = {"ipam.ttf"};
+    run_.Intake({a, b});  // texts off: the fonts are not needed
+    EXPECT_EQ(platform_.Log.size(), 6u);
+    EXPECT_TRUE(platform_.FontsTold.empty());
+
+    state_.CheckBox7 = true;
+    run_.Intake({a, b});
+    ASSERT_EQ(platform_.Log.size(), 7u);
+    EXPECT_EQ(platform_.Log[0], FontsMissingWords({"ipam.ttf"}, TLanguage::Japanese));
+    EXPECT_NE(platform_.Log[0].find("ipam.ttf"), std::string::npos);
+    EXPECT_EQ(platform_.Log[1], a);
+    EXPECT_EQ(platform_.FontsTold, (std::vector<std::vector<std::string>>{{"ipam.ttf"}}));
 }
 
 TEST_F(BatchRunTest, OutputNameTakesTheExtensionOfTheFormat) {
