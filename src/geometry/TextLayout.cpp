@@ -127,11 +127,12 @@ char32_t NextTextCodePoint(std::string_view text, size_t& i) {
         }
         cp = (cp << 6) | (b & 0x3F);
     }
+    // A whole sequence of a value no character has (overlong, a surrogate, beyond the last
+    // plane) is one broken character.
+    i += len;
     if (cp < kLeastOfLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
         return kReplacement;
     }
-    i += len;
     return cp;
 }
 
