@@ -49,13 +49,14 @@ void TConverter::DataTransSubGlyph(int la, int co, const TGlyphMesh& m, TTextSha
     }
     const size_t n = m.Points.size() / 3;
     T2Dpoint* out = fig_.Fig3DAddRun(la, co, kFigTypTri, n);
+    // Glyph triangles are counter-clockwise in their cell; a placement that mirrors (a negative
+    // size) turns every one over, and swapping two corners turns it back.
+    const bool mirrored = p.xx * p.yy - p.xy * p.yx < 0;
+    const int second = mirrored ? 2 : 1, third = mirrored ? 1 : 2;
     for (size_t t = 0; t < n; ++t, g += 3, out += 3) {
-        const T2Dpoint a = Placed(p, g[0]), b = Placed(p, g[1]), c = Placed(p, g[2]);
-        // A cell with a negative size mirrors the glyph and turns its winding over.
-        const bool ccw = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) >= 0;
-        out[0] = a;
-        out[1] = ccw ? b : c;
-        out[2] = ccw ? c : b;
+        out[0] = Placed(p, g[0]);
+        out[second] = Placed(p, g[1]);
+        out[third] = Placed(p, g[2]);
     }
 }
 

@@ -107,9 +107,11 @@ class TConverter {
     // ---- Texts ----
 
     // Glyphs one file may place, and the primitives they may make, at most: a few texts of
-    // 65,535 characters must not exhaust the memory. Reaching either converts the file in part.
+    // 65,535 characters must not exhaust the memory (a primitive takes some 56 bytes of the
+    // list; a million glyphs of mixed text make about 50 million). Reaching either converts the
+    // file in part.
     static constexpr size_t kGlyphBudget = 2'000'000;
-    static constexpr size_t kGlyphPrimitiveBudget = 60'000'000;
+    static constexpr size_t kGlyphPrimitiveBudget = 80'000'000;
     size_t GlyphBudget = kGlyphBudget;
     size_t GlyphPrimitiveBudget = kGlyphPrimitiveBudget;
 

@@ -59,17 +59,19 @@ T2Dpoint* TFigList::Fig3DAddRun(int32_t lay, int32_t col, int32_t typ, size_t co
     if (corners > std::numeric_limits<uint32_t>::max() - first) throw std::bad_alloc();
     if (entries_.capacity() - n0 < count || points_.capacity() - first < corners) ++moves_;
     points_.resize(first + corners);
-    entries_.resize(n0 + count);
     TFigEntry stored;
     stored.col = static_cast<uint16_t>(FigCountedKey(col));
     stored.lay = static_cast<uint8_t>(FigCountedLayer(lay));
     stored.typ = typ >= 0 && typ < kFigTypOther ? static_cast<uint8_t>(typ) : kFigTypOther;
     const bool given = stored.lay != lay || stored.col != col || stored.typ != typ;
     const uint32_t each = static_cast<uint32_t>(FigCornerCount(typ));
-    for (size_t i = 0; i < count; ++i) {
-        stored.first = static_cast<uint32_t>(first) + static_cast<uint32_t>(i) * each;
-        entries_[n0 + i] = stored;
-        if (given) given_.push_back({static_cast<uint32_t>(n0 + i), lay, col, typ});
+    entries_.insert(entries_.end(), count, stored);
+    TFigEntry* e = entries_.data() + n0;
+    for (size_t i = 0; i < count; ++i)
+        e[i].first = static_cast<uint32_t>(first + i * each);
+    if (given) {
+        for (size_t i = 0; i < count; ++i)
+            given_.push_back({static_cast<uint32_t>(n0 + i), lay, col, typ});
     }
     return points_.data() + first;
 }
