@@ -146,7 +146,8 @@ class TFileKind final : public IFileKind {
         }
         // A cut file is the first thing to report; a budget only for a whole file.
         if (damage_.Kind == TDamage::TKind::None) {
-            const std::string budget = BudgetStop(reader_);
+            std::string budget = BudgetStop(reader_);
+            if (budget.empty()) budget = engine_.Conv.BudgetStop();
             if (!budget.empty()) {
                 damage_.Kind = TDamage::TKind::Budget;
                 damage_.What = budget;
