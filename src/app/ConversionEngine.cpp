@@ -52,13 +52,6 @@ std::string BudgetStop(const TJwsData& r) {
     return r.BudgetStop;
 }
 
-// The converters of Windows and DOS drawings draw texts with the glyphs of this cache;
-// nullptr when a run draws none.
-void GiveGlyphs(TConverter& conv, TGlyphCache* glyphs) {
-    (void)conv;
-    (void)glyphs;
-}
-
 // Windows readers hold arrays of a drawing's size; once converted they are given back, so
 // that the document is written with the memory of the list alone. DOS drawings are small.
 void FreeConverted(TJwwData& r) {
@@ -216,7 +209,8 @@ void TConversionEngine::SetSettings(const TConvertSettings& settings) {
     JWS.Stop = settings.Stop;
     fontsMissing_.clear();
     if (settings.Texts) LoadFonts();
-    GiveGlyphs(Conv, settings.Texts ? glyphs_.get() : nullptr);
+    // The converters of Windows and DOS drawings draw texts with these glyphs.
+    Conv.SetGlyphs(settings.Texts ? glyphs_.get() : nullptr);
 }
 
 std::vector<std::string> TConversionEngine::FontsMissing() const {
