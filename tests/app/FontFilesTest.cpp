@@ -47,11 +47,13 @@ TEST(FontFiles, EngineNamesTheFontItCannotReadOnlyWhileTextsAreOn) {
     engine.SetSettings(settings);
     EXPECT_TRUE(engine.FontsMissing().empty());
 
-    // Nothing beside the program: the fonts of the system's packages, which the tests need.
+    // Nothing beside the program: on Linux the fonts of the system's packages, which the tests
+    // need; Windows keeps its fonts beside the program only.
     TConversionEngine installed(dir.File("TEMP/"), "");
     settings.Texts = true;
     installed.SetSettings(settings);
-    EXPECT_TRUE(installed.FontsMissing().empty());
+    const bool installedFolders = !FontCandidates(TFace::Gothic, "").empty();
+    EXPECT_EQ(installed.FontsMissing().empty(), installedFolders);
 }
 
 }  // namespace
