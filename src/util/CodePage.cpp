@@ -13,8 +13,9 @@
 namespace velmora {
 
 #ifdef __EMSCRIPTEN__
-// The browser's decoder (CodePageWeb.cpp).
+// The browser's decoder and the encoder made from it (CodePageWeb.cpp).
 std::string Cp932ToUtf8Browser(std::string_view bytes);
+std::string Utf8ToCp932Browser(std::string_view text);
 #endif
 
 namespace {
@@ -177,6 +178,9 @@ std::string Utf8ToCp932(std::string_view text) {
     std::string out(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(932, 0, w, static_cast<int>(wide.size()), out.data(), n, "?", nullptr);
     return out;
+#elif defined(__EMSCRIPTEN__)
+    // The browser's C library has no code page 932.
+    return Utf8ToCp932Browser(text);
 #else
     // Go through UTF-16 so that one unconvertible character is skipped as a whole.
     return IconvConvert("CP932", "UTF-16LE", Utf8ToUtf16Le(text), 2, "?");
