@@ -129,9 +129,13 @@ std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage l
         return "フォント " + names +
                " が見つかりません。その書体の文字は変換しません（プログラムと同じフォルダの fonts "
                "に置いてください）";
-    return "font " + names +
-           " not found: the texts of its face are not converted (put it into the folder fonts "
-           "beside the program)";
+    if (files.size() == 1)
+        return "font " + names +
+               " not found: the texts of its face are not converted (put it into the folder "
+               "fonts beside the program)";
+    return "fonts " + names +
+           " not found: the texts of their faces are not converted (put them into the folder "
+           "fonts beside the program)";
 }
 
 }  // namespace velmora
