@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the page that converts in the browser into web/dist: the converter as WebAssembly
 # (Debian's emscripten), the page and its scripts, the window's captions and defaults
-# (form-table.js), and three.js from the npm package that
+# (form-table.js), the fonts texts are drawn with (fetched by the page only for a run that
+# draws texts) with their licence, and three.js from the npm package that
 # web/package.json pins. Installs emscripten and node/npm when missing.
 # Usage: tools/build-web.sh [BUILD_DIR]   (default build-web)
 set -eu
@@ -12,6 +13,8 @@ missing=""
 command -v emcmake >/dev/null 2>&1 || missing="$missing emscripten"
 command -v npm >/dev/null 2>&1 || missing="$missing npm"
 command -v cmake >/dev/null 2>&1 || missing="$missing cmake make"
+[ -f /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] || missing="$missing fonts-ipafont-gothic"
+[ -f /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf ] || missing="$missing fonts-ipafont-mincho"
 if [ -n "$missing" ]; then
     if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
     $sudo apt-get update
@@ -32,6 +35,10 @@ cp web/src/* "$dist"/
 cp "$build"/bin/velmora.mjs "$build"/bin/velmora.wasm "$build"/bin/form-table.js "$dist"/
 # The drawing the worker converts once while the page waits for files.
 cp samples/sample.jww "$dist"/warm-up.jww
+mkdir -p "$dist"/fonts
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf \
+    "$dist"/fonts/
+cp /usr/share/doc/fonts-ipafont-gothic/copyright "$dist"/fonts/IPA_Font_License.txt
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 cp web/node_modules/three/build/three.module.js web/node_modules/three/build/three.core.js "$dist"/
 jsm=web/node_modules/three/examples/jsm

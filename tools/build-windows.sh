@@ -1,7 +1,8 @@
 #!/bin/sh
 # Cross-builds the Windows programs, the window velmora.exe and the command line
 # velmora-cli.exe (Release, x86-64, statically linked), and packs them with
-# the sample drawing and the Japanese read-me into dist/velmora-VERSION-win64.zip.
+# the sample drawing, the Japanese read-me and the fonts texts are drawn with (with their
+# licence) into dist/velmora-VERSION-win64.zip.
 # Usage: tools/build-windows.sh [BUILD_DIR]   (default build-windows)
 # With VELMORA_WINDOWS_TESTS=1 it also builds the tests (run them with ctest: they go through
 # Wine).
@@ -9,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
 
-packages="cmake make g++-mingw-w64-x86-64-posix zip"
+packages="cmake make g++-mingw-w64-x86-64-posix zip fonts-ipafont-gothic fonts-ipafont-mincho"
 [ "${VELMORA_WINDOWS_TESTS:-0}" = 1 ] && packages="$packages wine64 xvfb xauth"
 missing=""
 for p in $packages; do
@@ -41,6 +42,12 @@ x86_64-w64-mingw32-strip "$stage"/*.exe
 cp samples/sample.jww "$stage/"
 # Windows editors expect CR LF.
 sed 's/$/\r/' tools/windows/readme-ja.txt >"$stage/readme-ja.txt"
+# The program looks for its fonts in the folder fonts beside it; Debian's copyright file of the
+# fonts holds their licence in Japanese and English.
+mkdir -p "$stage/fonts"
+cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf \
+    "$stage/fonts/"
+sed 's/$/\r/' /usr/share/doc/fonts-ipafont-gothic/copyright >"$stage/fonts/IPA_Font_License.txt"
 zip="$PWD/dist/velmora-$version-win64.zip"
 rm -f "$zip"
 (cd "$dir/stage" && zip -q -r "$zip" "velmora-$version")

@@ -4,8 +4,8 @@
 # packages are present.
 set -eu
 
-build="cmake make g++"
-test="$build libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils assimp-utils qt6-base-dev xvfb fonts-ipafont-gothic nodejs"
+build="cmake make g++ libstb-dev"
+test="$build libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils assimp-utils qt6-base-dev xvfb fonts-ipafont-gothic fonts-ipafont-mincho nodejs"
 ci="$test clang libclang-rt-14-dev chromium python3"
 
 case "${1:-test}" in

@@ -109,6 +109,7 @@ void TBatchRun::CaptureSettings() {
     s.CB4 = f.CheckBox4;
     s.CB5 = f.CheckBox5;
     s.CB6 = f.CheckBox6;
+    s.Texts = f.CheckBox7;
     switch (f.ComboBox1) {
         case 1:
             s.SaveScale = 10;
@@ -126,6 +127,7 @@ void TBatchRun::CaptureSettings() {
     s.TenType = f.ComboBox2;
     s.Format = (f.ComboBox3 == 1 || f.ComboBox3 == 2) ? static_cast<TOutputFormat>(f.ComboBox3)
                                                       : TOutputFormat::Dae;
+    s.TextShape = f.ComboBox4 == 1 ? TTextShape::Outline : TTextShape::Filled;
 
     double ten = TextToReal(f.Edit2);
     if (ten == 0) ten = 1;
@@ -186,6 +188,11 @@ void TBatchRun::RunList(TRunReport& report) {
     settings_.Stop = &stopRequested_;
     engine_.SetSettings(settings_);
     platform_.ClearLog();
+    const std::vector<std::string> fontsMissing = engine_.FontsMissing();
+    if (!fontsMissing.empty()) {
+        platform_.AddLog(FontsMissingWords(fontsMissing, TLanguage::Japanese));
+        platform_.FontsMissing(fontsMissing);
+    }
 
     report.End = TRunEnd::Finished;
     stopRequested_ = false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 
+#include "app/FontFiles.h"
 #include "gltf/SaveGlb.h"
 #include "util/Func2.h"
 
@@ -103,7 +104,8 @@ class TFileKind final : public IFileKind {
         }
         // A cut file is the first thing to report; a budget only for a whole file.
         if (damage_.Kind == TDamage::TKind::None) {
-            const std::string budget = BudgetStop(reader_);
+            std::string budget = BudgetStop(reader_);
+            if (budget.empty()) budget = engine_.Conv.BudgetStop();
             if (!budget.empty()) {
                 damage_.Kind = TDamage::TKind::Budget;
                 damage_.What = budget;
@@ -123,7 +125,9 @@ class TFileKind final : public IFileKind {
 
 }  // namespace
 
-TConversionEngine::TConversionEngine(const std::string& tempFolder) : Conv(Fig, gAtt) {
+TConversionEngine::TConversionEngine(const std::string& tempFolder,
+                                     const std::string& programFolder)
+    : Conv(Fig, gAtt), programFolder_(programFolder) {
     PrepareAttributesAtStartup(gAtt);
     // Drawings extract their embedded pictures while loading; symbols have none.
     JWW.BindImageExp = true;
@@ -167,6 +171,38 @@ void TConversionEngine::SetSettings(const TConvertSettings& settings) {
     Fig.Stop = settings.Stop;
     JWW.Stop = settings.Stop;
     JWS.Stop = settings.Stop;
+    fontsMissing_.clear();
+    if (settings.Texts) LoadFonts();
+    // The converters of Windows and DOS drawings draw texts with these glyphs.
+    Conv.SetGlyphs(settings.Texts ? glyphs_.get() : nullptr);
+}
+
+std::vector<std::string> TConversionEngine::FontsMissing() const {
+    return fontsMissing_;
+}
+
+void TConversionEngine::LoadFonts() {
+    bool arrived = false;
+    for (const TFace face : {TFace::Gothic, TFace::Mincho}) {
+        std::unique_ptr<TFont>& font = fonts_[static_cast<size_t>(face)];
+        if (font) continue;
+        try {
+            if (std::optional<std::vector<uint8_t>> bytes = ReadFontFile(face, programFolder_)) {
+                auto read = std::make_unique<TFont>(std::move(*bytes));
+                if (read->Valid()) {
+                    font = std::move(read);
+                    arrived = true;
+                    continue;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // Converted without this face, as when its file is missing.
+        }
+        fontsMissing_.push_back(FontFileName(face));
+    }
+    // The cache borrows the fonts as they were when it was made.
+    if (arrived || !glyphs_)
+        glyphs_ = std::make_unique<TGlyphCache>(fonts_[0].get(), fonts_[1].get());
 }
 
 TSaveResult TConversionEngine::Save(const std::string& dst, TReason& reason, std::string& error) {
@@ -225,8 +261,9 @@ void TConversionEngine::Fig3DClear() {
     Fig.Fig3DClear();
 }
 
-std::unique_ptr<IConversionEngine> MakeConversionEngine(const std::string& tempFolder) {
-    return std::make_unique<TConversionEngine>(tempFolder);
+std::unique_ptr<IConversionEngine> MakeConversionEngine(const std::string& tempFolder,
+                                                        const std::string& programFolder) {
+    return std::make_unique<TConversionEngine>(tempFolder, programFolder);
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "collada/SaveDae.h"
 #include "geometry/ConvertSettings.h"
@@ -53,6 +54,9 @@ class IConversionEngine {
     virtual IFileKind* Kind(const std::string& extLower) = 0;
     // The settings captured (and clamped) at the start of a run.
     virtual void SetSettings(const TConvertSettings& settings) = 0;
+    // The font files (by file name) that the last settings need for their texts and that could
+    // not be loaded; the texts of those faces give no geometry. Empty when texts are off.
+    virtual std::vector<std::string> FontsMissing() const { return {}; }
     // Writes the primitive list to dst in the format of the settings (COLLADA or glTF). When not
     // Written, reason says why (OutputNotCreatable, WriteFailed, OutOfMemory, Stopped) and
     // error holds the writer's own sentence, which names dst.

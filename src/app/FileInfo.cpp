@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "attr/GraAttribute.h"
+#include "geometry/Converter.h"
+#include "geometry/FigList.h"
 #include "jwc/JwcData.h"
 #include "jwc/JwkData.h"
 #include "jww/JwsData.h"
@@ -46,6 +49,19 @@ void DosCounts(const TDos& d, TInfo& info) {
                    {"images", 0}};
 }
 
+// What the conversion would lay out with texts on and the other settings at their defaults,
+// whatever the settings file says: texts (dimension values and the texts of blocks included) and
+// their characters. Read after the other counts, as it explodes the blocks.
+template <typename TReader>
+void TextCounts(TReader& d, TInfo& info) {
+    TFigList fig;
+    TgraAttribute att;
+    TConverter cv(fig, att);
+    const TTextTally tally = cv.TallyTexts(d);
+    info.counts.emplace_back("texts_when_converted", static_cast<long>(tally.texts));
+    info.counts.emplace_back("characters_when_converted", static_cast<long>(tally.characters));
+}
+
 void ReadDamage(bool read, const std::string& what, size_t offset, TInfo& info) {
     if (!info.check || read) return;
     info.damage = "damaged at byte " + std::to_string(offset) + " (" +
@@ -70,6 +86,7 @@ TInfo Inspect(const std::string& path) {
         }
         WindowsCounts(d, info);
         info.counts.emplace_back("images", d.BindImageN);
+        TextCounts(d, info);
     } else if (ext == ".jws") {
         TJwsData d;
         info.kind = "jws";
@@ -82,6 +99,7 @@ TInfo Inspect(const std::string& path) {
         }
         WindowsCounts(d, info);
         info.counts.emplace_back("images", d.BindImageN);
+        TextCounts(d, info);
     } else if (ext == ".jwc") {
         TJwcData d;
         info.kind = "jwc";
@@ -93,6 +111,7 @@ TInfo Inspect(const std::string& path) {
         const long vten = d.EntVten.empty() ? 0 : d.Enthd.vtenCount;
         info.counts.emplace_back("virtual_points",
                                  std::clamp(vten, 0L, static_cast<long>(d.EntVten.size())));
+        TextCounts(d, info);
     } else if (ext == ".jwk") {
         TJwkData d;
         info.kind = "jwk";
@@ -100,10 +119,19 @@ TInfo Inspect(const std::string& path) {
         if (info.check) info.read = d.FileIn(path);
         ReadDamage(info.read, d.ErrorText(), d.ErrorOffset(), info);
         DosCounts(d, info);
+        TextCounts(d, info);
     } else {
-        info.counts = {{"lines", 0},  {"arcs", 0},       {"points", 0},
-                       {"texts", 0},  {"dimensions", 0}, {"solids", 0},
-                       {"blocks", 0}, {"block_defs", 0}, {"images", 0}};
+        info.counts = {{"lines", 0},
+                       {"arcs", 0},
+                       {"points", 0},
+                       {"texts", 0},
+                       {"dimensions", 0},
+                       {"solids", 0},
+                       {"blocks", 0},
+                       {"block_defs", 0},
+                       {"images", 0},
+                       {"texts_when_converted", 0},
+                       {"characters_when_converted", 0}};
     }
     return info;
 }

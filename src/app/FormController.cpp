@@ -40,7 +40,7 @@ void TFormController::FormCreate() {
 
 void TFormController::FormShow() {
     if (batch_) return;
-    engine_ = MakeConversionEngine(paths_.TempFolder);
+    engine_ = MakeConversionEngine(paths_.TempFolder, paths_.ExeFolder);
     IPlatform& platform = *this;
     batch_ = std::make_unique<TBatchRun>(platform, *engine_, state_, paths_.DatFileName);
     view_.AcceptDrops();

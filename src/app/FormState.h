@@ -30,9 +30,11 @@ struct TFormState {
     bool CheckBox4 = true;     // hatching
     bool CheckBox5 = true;     // points
     bool CheckBox6 = false;    // solids
+    bool CheckBox7 = false;    // texts (off keeps the documents of earlier versions)
     int ComboBox1 = 0;         // item index of the scale list; -1 or out of range: no selection
     int ComboBox2 = 0;         // item index of the point-marker list
     int ComboBox3 = 0;         // item index of the output-format list (TOutputFormat)
+    int ComboBox4 = 0;         // item index of the text-shape list (TTextShape)
     std::string Edit2 = "1";   // point-marker size
     std::string Edit3 = "12";  // division count
     std::string Edit4 = "10";  // angle per segment, degrees

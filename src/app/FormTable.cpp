@@ -15,6 +15,8 @@ constexpr const char* kPageItems[] = {"設定(&S)", "ログ(&L)"};
 constexpr const char* kScaleItems[] = {"×1", "×10", "×100", "×1000"};
 constexpr const char* kMarkerItems[] = {"＋", "×", "□", "◇", "○", "■", "◆", "●"};
 constexpr const char* kFormatItems[] = {"COLLADA", "COLLADA (compact)", "glTF (.glb)"};
+// In the order of TTextShape.
+constexpr const char* kTextShapeItems[] = {"塗りつぶし", "輪郭"};
 
 std::string Flag(bool on) {
     return on ? "1" : "0";
@@ -96,6 +98,10 @@ constexpr TFormControl kControls[] = {
      {},
      0,
      [](const TFormState& s) { return Flag(s.CheckBox6); }},
+    {"CheckBox7", K::Check, "文字", {}, 0, [](const TFormState& s) { return Flag(s.CheckBox7); }},
+    Plain("Label15", K::Label, "文字の変換形状："),
+    {"ComboBox4", K::Combo, "", kTextShapeItems, 0,
+     [](const TFormState& s) { return std::to_string(s.ComboBox4); }},
     Plain("Label4", K::Label, "保存時の座標倍率："),
     {"ComboBox1", K::Combo, "", kScaleItems, 0,
      [](const TFormState& s) { return std::to_string(s.ComboBox1); }},

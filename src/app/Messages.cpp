@@ -119,4 +119,23 @@ std::string FolderNotWritableWords(const std::string& target, const std::string&
            ". Choose another output folder.";
 }
 
+std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage language) {
+    std::string names;
+    for (const std::string& f : files) {
+        if (!names.empty()) names += ", ";
+        names += f;
+    }
+    if (language == TLanguage::Japanese)
+        return "フォント " + names +
+               " が見つかりません。その書体の文字は変換しません（プログラムと同じフォルダの fonts "
+               "に置いてください）";
+    if (files.size() == 1)
+        return "font " + names +
+               " not found: the texts of its face are not converted (put it into the folder "
+               "fonts beside the program)";
+    return "fonts " + names +
+           " not found: the texts of their faces are not converted (put them into the folder "
+           "fonts beside the program)";
+}
+
 }  // namespace velmora

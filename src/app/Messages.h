@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/FileResult.h"
 
@@ -24,5 +25,9 @@ std::string ReasonWords(const std::string& src, const TFileResult& result, TLang
 // system's own words for the error.
 std::string FolderNotWritableWords(const std::string& target, const std::string& systemText,
                                    TLanguage language);
+
+// The line that tells a run drawing texts that the font files named (by file name) could not
+// be found or read, so the texts of their faces give no geometry, and where to put them.
+std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage language);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -58,6 +59,10 @@ class IPlatform {
         (void)src;
         (void)result;
     }
+    // Called once at the start of a run that draws texts when the font files named could not be
+    // loaded, after the log has its line about it: for a front end that also tells elsewhere
+    // (the command line's standard error).
+    virtual void FontsMissing(const std::vector<std::string>& files) { (void)files; }
 };
 
 }  // namespace velmora

@@ -11,8 +11,9 @@ namespace velmora {
 namespace {
 
 constexpr int kLineCount = 31;
-// Lines after the first 31; a file without them gives their defaults.
-constexpr int kExtraLineCount = 1;
+// Lines after the first 31 (output format, texts, text shape); a file without them gives their
+// defaults.
+constexpr int kExtraLineCount = 3;
 
 std::string RealTextNormalised(const std::string& s) {
     return RealToText(TextToReal(s));
@@ -109,6 +110,12 @@ void ApplyLine(int index, const std::string& line, TFormState& st) {
         case 32:
             if (!line.empty()) st.ComboBox3 = TextToInt(line);
             break;
+        case 33:
+            st.CheckBox7 = TextToBool(line);
+            break;
+        case 34:
+            if (!line.empty()) st.ComboBox4 = TextToInt(line);
+            break;
         default:
             break;
     }
@@ -148,6 +155,8 @@ std::array<std::string, kLineCount + kExtraLineCount> Lines(const TFormState& st
         st.Edit6,
         st.Edit7,
         IntToText(st.ComboBox3),
+        BoolToText(st.CheckBox7),
+        IntToText(st.ComboBox4),
     };
 }
 

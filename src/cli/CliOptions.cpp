@@ -136,11 +136,13 @@ std::vector<TOption> Options() {
         {"--hatching", true, Flag(3)},
         {"--points", true, Flag(4)},
         {"--solids", true, Flag(5)},
+        {"--texts", true, Flag(6)},
         {"--scale", true, Choice(&TCliOptions::ComboBox1, {"1", "10", "100", "1000"})},
         {"--marker", true,
          Choice(&TCliOptions::ComboBox2, {"plus", "cross", "square", "diamond", "circle",
                                           "filled-square", "filled-diamond", "disc"})},
         {"--format", true, Choice(&TCliOptions::ComboBox3, {"dae", "dae-compact", "glb"})},
+        {"--text-shape", true, Choice(&TCliOptions::ComboBox4, {"filled", "outline"})},
         {"--marker-size", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
              o.Edit2 = v;
@@ -171,14 +173,15 @@ std::vector<TOption> Options() {
 void TCliOptions::ApplyTo(TFormState& state) const {
     if (OutputButton != 0) state.SetRadioButtonFl(OutputButton, true);
     if (OutputButton == 4) state.EditFl1 = AddPathDelimiter(OutputFolder);
-    bool* boxes[6] = {&state.CheckBox1, &state.CheckBox2, &state.CheckBox3,
-                      &state.CheckBox4, &state.CheckBox5, &state.CheckBox6};
-    for (int i = 0; i < 6; ++i) {
+    bool* boxes[7] = {&state.CheckBox1, &state.CheckBox2, &state.CheckBox3, &state.CheckBox4,
+                      &state.CheckBox5, &state.CheckBox6, &state.CheckBox7};
+    for (int i = 0; i < 7; ++i) {
         if (CheckBox[i]) *boxes[i] = *CheckBox[i];
     }
     if (ComboBox1) state.ComboBox1 = *ComboBox1;
     if (ComboBox2) state.ComboBox2 = *ComboBox2;
     if (ComboBox3) state.ComboBox3 = *ComboBox3;
+    if (ComboBox4) state.ComboBox4 = *ComboBox4;
     if (Edit2) state.Edit2 = *Edit2;
     if (ArcButton != 0) state.SetRadioButton(ArcButton, true);
     if (ArcButton == 5 && ArcValue) state.Edit3 = *ArcValue;
@@ -260,6 +263,7 @@ std::string UsageText() {
            "Objects taken over (on|off):\n"
            "      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
            "      --hatching=on|off       --points=on|off  --solids=on|off\n"
+           "      --texts=on|off            texts and dimension values as glyphs (default off)\n"
            "\n"
            "Output:\n"
            "      --format dae|dae-compact|glb\n"
@@ -271,6 +275,9 @@ std::string UsageText() {
            "      --marker SHAPE            plus, cross, square, diamond, circle,\n"
            "                                filled-square, filled-diamond, disc\n"
            "      --marker-size MM          point-marker size (drawing mm)\n"
+           "      --text-shape filled|outline\n"
+           "                                glyphs as filled triangles (default) or as\n"
+           "                                their outlines\n"
            "      --arc-count N             divide circles into N segments\n"
            "      --arc-angle DEG           about DEG degrees per segment\n"
            "      --arc-length MM           about MM drawing mm per segment\n"

@@ -82,4 +82,8 @@ void TCliPlatform::FileDone(const std::string& src, const TFileResult& result) {
          << std::flush;
 }
 
+void TCliPlatform::FontsMissing(const std::vector<std::string>& files) {
+    err_ << "velmora-cli: " << FontsMissingWords(files, TLanguage::English) << '\n' << std::flush;
+}
+
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Platform.h"
 
@@ -30,6 +31,7 @@ class TCliPlatform final : public IPlatform {
     void AddLog(const std::string& line) override;
     void ShowLogPage() override {}
     void FileDone(const std::string& src, const TFileResult& result) override;
+    void FontsMissing(const std::vector<std::string>& files) override;
     void OutputPending(const std::string& tempPath) override {
         if (OnOutputPending) OnOutputPending(tempPath);
     }

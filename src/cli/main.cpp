@@ -111,7 +111,7 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
     WatchConsoleInterrupt(gInterrupted);
     TCliPlatform platform(paths.ExeFolder, gInterrupted, std::cout, std::cerr);
     platform.OnOutputPending = SetPendingOutput;
-    const auto engine = MakeConversionEngine(paths.TempFolder);
+    const auto engine = MakeConversionEngine(paths.TempFolder, paths.ExeFolder);
     // The command line never writes the settings file: its options are for this run only.
     TBatchRun batch(platform, *engine, state, std::string());
     const TRunReport report = batch.Intake(files);

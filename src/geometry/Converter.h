@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "geometry/ConvertSettings.h"
 
@@ -9,6 +10,9 @@ namespace velmora {
 
 class TFigList;
 class TgraAttribute;
+class TGlyphCache;
+struct TGlyphMesh;
+struct TGlyphPlace;
 
 // Entries and corners a conversion appends at most, counted before it starts so that the list
 // is sized once.
@@ -23,6 +27,13 @@ struct TFigRoom {
         entries += r.entries * times;
         corners += r.corners * times;
     }
+};
+// Texts and characters a conversion laid out (whether or not a font drew them), and whether the
+// glyph budget cut it short.
+struct TTextTally {
+    size_t texts = 0;
+    size_t characters = 0;
+    bool budgetHit = false;
 };
 class TJwwData;
 class TJwsData;
@@ -93,6 +104,37 @@ class TConverter {
     // An unknown shape, or a non-finite argument, appends nothing.
     void DataTransSubTen(int la, int co, double sc, double x, double y);
 
+    // ---- Texts ----
+
+    // Glyphs one file may place, and the primitives they may make, at most: a few texts of
+    // 65,535 characters must not exhaust the memory (a primitive takes some 56 bytes of the
+    // list; a million glyphs of mixed text make about 50 million). Reaching either converts the
+    // file in part.
+    static constexpr size_t kGlyphBudget = 2'000'000;
+    static constexpr size_t kGlyphPrimitiveBudget = 80'000'000;
+    size_t GlyphBudget = kGlyphBudget;
+    size_t GlyphPrimitiveBudget = kGlyphPrimitiveBudget;
+
+    // Lends the glyphs texts are drawn with; nullptr (the start) lets texts give no geometry.
+    // The cache must outlive every conversion made while it is lent.
+    void SetGlyphs(TGlyphCache* glyphs) { glyphs_ = glyphs; }
+    TGlyphCache* Glyphs() const { return glyphs_; }
+    // What the last conversion laid out; all zero when Settings.Texts was off.
+    const TTextTally& TextTally() const { return tally_; }
+    // Why the last conversion was cut short ("glyph budget"); empty when it was not.
+    std::string BudgetStop() const { return tally_.budgetHit ? "glyph budget" : std::string(); }
+    // What converting the drawing with texts on would lay out under the other Settings, counted
+    // without building anything or consulting a font. A Windows drawing's blocks are exploded.
+    TTextTally TallyTexts(TJwwData& jww);
+    TTextTally TallyTexts(TJwsData& jws);
+    TTextTally TallyTexts(const TJwcData& jwc);
+    TTextTally TallyTexts(const TJwkData& jwk);
+
+    // Appends a glyph's triangles (Filled) or segments (Outline), each point (gx, gy) of the
+    // mesh placed by p, triangles turned counter-clockwise where placing mirrored them.
+    void DataTransSubGlyph(int la, int co, const TGlyphMesh& m, TTextShape shape,
+                           const TGlyphPlace& p);
+
     // ---- Colour resolution ----
 
     // Empties the colour table and refills keys 1..265 with the pen colours of the attribute
@@ -115,10 +157,10 @@ class TConverter {
     // ---- Windows drawings and symbols ----
 
     // Rebuilds the colour table, expands the drawing's blocks (which changes its arrays),
-    // empties the primitive list and converts lines, dimensions, curves, points and (with CB6)
-    // solids under the filters of Settings, every coordinate multiplied by the scale of layer
-    // group 0. Texts and images are not converted. Appends may throw std::bad_alloc for the
-    // caller to catch.
+    // empties the primitive list and converts lines, dimensions, curves, points, (with CB6)
+    // solids and (with Texts) texts and dimension values under the filters of Settings, every
+    // coordinate multiplied by the scale of layer group 0. Images are not converted. Appends
+    // may throw std::bad_alloc for the caller to catch.
     void DataTransJWW(TJwwData& jww);
     // The same for a symbol, with the scale of its own group 0.
     void DataTransJWS(TJwsData& jws);
@@ -126,17 +168,22 @@ class TConverter {
     // ---- DOS drawings and symbols ----
 
     // Rebuilds the colour table, empties the primitive list and converts the lines, arcs (angles
-    // in degrees) and points of a DOS drawing under the filters of Settings, every coordinate
-    // multiplied by the scale of layer group 0 (TJwcData::GroupScale). Texts and virtual points
-    // are not converted. Walks the entity arrays, which hold the records actually read. Appends
-    // may throw std::bad_alloc for the caller to catch.
+    // in degrees), points and (with Texts) texts of a DOS drawing under the filters of Settings,
+    // every coordinate multiplied by the scale of layer group 0 (TJwcData::GroupScale). Virtual
+    // points are not converted. Walks the entity arrays, which hold the records actually read.
+    // Appends may throw std::bad_alloc for the caller to catch.
     void DataTransJWC(const TJwcData& jwc);
     // The same for a DOS symbol, at scale 1.
     void DataTransJWK(const TJwkData& jwk);
 
+    // Where conversions leave their tally.
+    void SetTextTally(const TTextTally& t) { tally_ = t; }
+
   private:
     TFigList& fig_;
     TgraAttribute& att_;
+    TGlyphCache* glyphs_ = nullptr;
+    TTextTally tally_;
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
 #include "geometry/FigSinks.h"
+#include "geometry/TextDraw.h"
 #include "jwc/JwcData.h"
 #include "jwc/JwkData.h"
 
@@ -16,14 +17,14 @@ constexpr uint8_t kHatchBit = 0x20;
 constexpr uint8_t kDimensionLineBit = 0x20;  // flg3 of a line
 constexpr uint8_t kDimensionBit = 0x40;      // flg2 of an arc, flg1 of a point
 
-// The filters of a DOS drawing and the builder of each entity, in the order of the list.
-template <typename TSink>
-void WalkDos(const TConverter& cv, const std::vector<TEntJwcLine>& lines,
-             const std::vector<TEntJwcArc2>& arcs, const std::vector<TEntJwcTen>& tens, double sc,
-             TgraAttribute& att, TSink& sink) {
+// The filters of a DOS drawing or symbol and the builder of each entity, in the order of the
+// list; returns what it laid out of the texts.
+template <typename TDos, typename TSink>
+TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute& att,
+                   TCp932Widths& widths, TSink& sink) {
     const TConvertSettings& set = cv.Settings;
     const auto hidden = [&](uint8_t lay) { return !set.CB1 && att.GetAttrLayerState(lay) == 3; };
-    for (const TEntJwcLine& e : lines) {
+    for (const TEntJwcLine& e : d.EntLine) {
         // The line type alone marks an auxiliary line; its colour is not consulted.
         if (hidden(e.lay) || (!set.CB2 && e.typ == kAuxLineType) ||
             (!set.CB3 && (e.flg3 & kDimensionLineBit) != 0) ||
@@ -33,7 +34,7 @@ void WalkDos(const TConverter& cv, const std::vector<TEntJwcLine>& lines,
         sink.Line(e.lay, TConverter::ColorKeyOfDosColor(e.col), e.x1 * sc, e.y1 * sc, e.x2 * sc,
                   e.y2 * sc);
     }
-    for (const TEntJwcArc2& e : arcs) {
+    for (const TEntJwcArc2& e : d.EntArc) {
         if (hidden(e.lay) || (!set.CB2 && e.typ == kAuxLineType) ||
             (!set.CB3 && (e.flg2 & kDimensionBit) != 0) ||
             (!set.CB4 && (e.flg2 & kHatchBit) != 0)) {
@@ -42,40 +43,79 @@ void WalkDos(const TConverter& cv, const std::vector<TEntJwcLine>& lines,
         sink.Arc(e.lay, TConverter::ColorKeyOfDosColor(e.col), sc, e.x, e.y, e.r, e.h, e.tt, e.st,
                  e.et);
     }
-    if (!set.CB5) return;
-    for (const TEntJwcTen& e : tens) {
-        if (hidden(e.lay) || (!set.CB3 && (e.flg1 & kDimensionBit) != 0) ||
-            (!set.CB4 && (e.flg1 & kHatchBit) != 0)) {
+    if (set.CB5) {
+        for (const TEntJwcTen& e : d.EntTen) {
+            if (hidden(e.lay) || (!set.CB3 && (e.flg1 & kDimensionBit) != 0) ||
+                (!set.CB4 && (e.flg1 & kHatchBit) != 0)) {
+                continue;
+            }
+            sink.Ten(e.lay, TConverter::ColorKeyOfDosColor(e.col), sc, e.x, e.y);
+        }
+    }
+    TTextDraw draw(cv, widths);
+    if (!set.Texts) return draw.tally;
+    for (size_t i = 0; i < d.EntMoji.size(); ++i) {
+        const TEntJwcMoji2& e = d.EntMoji[i];
+        // A text takes its sizes and pen from its text type; one the table lacks has neither.
+        // It has no line type, and its flags are read as a line's.
+        if (e.no >= d.EntMjtp.size() || hidden(e.lay) || (!set.CB4 && (e.flg2 & kHatchBit) != 0)) {
             continue;
         }
-        sink.Ten(e.lay, TConverter::ColorKeyOfDosColor(e.col), sc, e.x, e.y);
+        const TEntJwcMojiType& type = d.EntMjtp[e.no];
+        draw.Text(sink, e.lay, TConverter::ColorKeyOfDosColor(type.penNo), sc, TextFrameOf(e, type),
+                  d.MojiText(i), TFace::Gothic);
     }
+    return draw.tally;
 }
 
 // The body shared by drawings and symbols, which differ only in their scale.
-void ConvertDos(TConverter& cv, const std::vector<TEntJwcLine>& lines,
-                const std::vector<TEntJwcArc2>& arcs, const std::vector<TEntJwcTen>& tens,
-                double sc) {
+template <typename TDos>
+void ConvertDos(TConverter& cv, const TDos& d, double sc) {
+    cv.SetTextTally({});
     cv.DataTransSubColor1();
     cv.Fig().Fig3DClear();
+    TCp932Widths widths;
     // The list is sized once with what the walk appends at most; near exact, as the room is
     // made resident ahead.
     TFigRoomSink room(cv);
-    WalkDos(cv, lines, arcs, tens, sc, cv.Att(), room);
+    WalkDos(cv, d, sc, cv.Att(), widths, room);
     cv.Fig().Fig3DReserve(room.room.entries, room.room.corners);
     const TPrefault prefault = cv.Fig().Fig3DPrefault();
     TFigBuildSink build(cv);
-    WalkDos(cv, lines, arcs, tens, sc, cv.Att(), build);
+    cv.SetTextTally(WalkDos(cv, d, sc, cv.Att(), widths, build));
+}
+
+template <typename TDos>
+TTextTally TallyDos(TConverter& cv, const TDos& d, double sc) {
+    const TConvertSettings kept = cv.Settings;
+    cv.Settings.Texts = true;
+    // Counting never consults a font: without glyphs every character still counts.
+    TGlyphCache* const glyphs = cv.Glyphs();
+    cv.SetGlyphs(nullptr);
+    TCp932Widths widths;
+    TFigRoomSink room(cv);
+    const TTextTally tally = WalkDos(cv, d, sc, cv.Att(), widths, room);
+    cv.SetGlyphs(glyphs);
+    cv.Settings = kept;
+    return tally;
 }
 
 }  // namespace
 
 void TConverter::DataTransJWC(const TJwcData& jwc) {
-    ConvertDos(*this, jwc.EntLine, jwc.EntArc, jwc.EntTen, jwc.GroupScale(0));
+    ConvertDos(*this, jwc, jwc.GroupScale(0));
 }
 
 void TConverter::DataTransJWK(const TJwkData& jwk) {
-    ConvertDos(*this, jwk.EntLine, jwk.EntArc, jwk.EntTen, 1.0);
+    ConvertDos(*this, jwk, 1.0);
+}
+
+TTextTally TConverter::TallyTexts(const TJwcData& jwc) {
+    return TallyDos(*this, jwc, jwc.GroupScale(0));
+}
+
+TTextTally TConverter::TallyTexts(const TJwkData& jwk) {
+    return TallyDos(*this, jwk, 1.0);
 }
 
 }  // namespace velmora

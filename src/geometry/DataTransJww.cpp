@@ -6,6 +6,7 @@
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
 #include "geometry/FigSinks.h"
+#include "geometry/TextDraw.h"
 #include "jww/JwsData.h"
 #include "jww/JwwData.h"
 
@@ -32,21 +33,24 @@ class TWindowsConversion {
         : cv_(cv), set_(cv.Settings), d_(d), sc_(sc) {}
 
     // What Run appends at most. It is near exact, as the room is made resident ahead.
-    TFigRoom Room() const {
+    TFigRoom Room() {
         TFigRoomSink sink(cv_);
-        Walk(sink);
+        tally_ = Walk(sink);
         return sink.room;
     }
 
-    void Run() const {
+    void Run() {
         TFigBuildSink sink(cv_);
-        Walk(sink);
+        tally_ = Walk(sink);
     }
+
+    // What the last Room or Run laid out of the texts.
+    const TTextTally& Tally() const { return tally_; }
 
   private:
     // The filters and the choice of builder for every entity, in the order of the list.
     template <typename TSink>
-    void Walk(TSink& sink) const {
+    TTextTally Walk(TSink& sink) {
         for (int i = 0; i < d_.EntLineN; ++i)
             Line(sink, d_.EntLine[i]);
         if (set_.CB3) {
@@ -63,6 +67,16 @@ class TWindowsConversion {
             for (int i = 0; i < d_.EntSolidN; ++i)
                 Solid(sink, d_.EntSolid[i]);
         }
+        TTextDraw draw(cv_, widths_);
+        if (set_.Texts) {
+            for (int i = 0; i < d_.EntMojiN; ++i)
+                Text(sink, draw, d_.EntMoji[i]);
+            if (set_.CB3) {
+                for (int i = 0; i < d_.EntSunpoN; ++i)
+                    DimensionValue(sink, draw, d_.EntSunpo[i]);
+            }
+        }
+        return draw.tally;
     }
 
     bool Hidden(const TEntJwwAttr& att) const {
@@ -107,6 +121,27 @@ class TWindowsConversion {
                 sink.Ten(LayerOf(te->att), sink.PenKey(te->att.nPenColor), sc_, te->start_x,
                          te->start_y);
         }
+    }
+
+    // Bit 0x20 of a text exchanges its sizes rather than marking hatching, so the hatching
+    // filter has nothing to read on a text.
+    template <typename TSink>
+    void Text(TSink& sink, TTextDraw& draw, const TEntJwwMoji& e) const {
+        if (Hidden(e.att) || AuxColour(e.att)) return;
+        AppendText(sink, draw, e);
+    }
+
+    // As for the dimension's other parts: its own layer filter and the part's auxiliary test.
+    template <typename TSink>
+    void DimensionValue(TSink& sink, TTextDraw& draw, const TEntJwwSunpo& e) const {
+        if (Hidden(e.att) || AuxColour(e.Moji.att)) return;
+        AppendText(sink, draw, e.Moji);
+    }
+
+    template <typename TSink>
+    void AppendText(TSink& sink, TTextDraw& draw, const TEntJwwMoji& e) const {
+        draw.Text(sink, LayerOf(e.att), sink.PenKey(e.att.nPenColor), sc_, TextFrameOf(e), e.str,
+                  FaceOfFontName(e.strFontName));
     }
 
     template <typename TSink>
@@ -188,6 +223,8 @@ class TWindowsConversion {
     const TConvertSettings& set_;
     TJwwEntities& d_;
     double sc_;
+    TCp932Widths widths_;
+    TTextTally tally_;
 };
 
 // The scale denominator of layer group 0 applies to every entity; a missing, zero or broken
@@ -200,6 +237,7 @@ double GroupZeroScale(const std::vector<TEntJwwLayerGroup>& groups) {
 
 template <typename TDrawing>
 void ConvertWindows(TConverter& cv, TDrawing& d) {
+    cv.SetTextTally({});
     cv.DataTransSubColor1();
     d.BlockExplode();
     for (int i = 0; i < d.EntSolidN; ++i) {
@@ -213,6 +251,22 @@ void ConvertWindows(TConverter& cv, TDrawing& d) {
     cv.Fig().Fig3DReserve(room.entries, room.corners);
     const TPrefault prefault = cv.Fig().Fig3DPrefault();
     conversion.Run();
+    cv.SetTextTally(conversion.Tally());
+}
+
+template <typename TDrawing>
+TTextTally TallyWindows(TConverter& cv, TDrawing& d) {
+    d.BlockExplode();
+    const TConvertSettings kept = cv.Settings;
+    cv.Settings.Texts = true;
+    TWindowsConversion conversion(cv, d, GroupZeroScale(d.EntLgrp));
+    // Counting never consults a font: without glyphs every character still counts.
+    TGlyphCache* const glyphs = cv.Glyphs();
+    cv.SetGlyphs(nullptr);
+    conversion.Room();
+    cv.SetGlyphs(glyphs);
+    cv.Settings = kept;
+    return conversion.Tally();
 }
 
 }  // namespace
@@ -223,6 +277,14 @@ void TConverter::DataTransJWW(TJwwData& jww) {
 
 void TConverter::DataTransJWS(TJwsData& jws) {
     ConvertWindows(*this, jws);
+}
+
+TTextTally TConverter::TallyTexts(TJwwData& jww) {
+    return TallyWindows(*this, jww);
+}
+
+TTextTally TConverter::TallyTexts(TJwsData& jws) {
+    return TallyWindows(*this, jws);
 }
 
 }  // namespace velmora

@@ -47,6 +47,35 @@ void TFigList::Fig3DAdd(int32_t lay, int32_t col, int32_t typ, const T2Dpoint* p
         p[i] = i < count ? pts[i] : T2Dpoint{};
 }
 
+T2Dpoint* TFigList::Fig3DAddRun(int32_t lay, int32_t col, int32_t typ, size_t count) {
+    const size_t corners = static_cast<size_t>(FigCornerCount(typ)) * count;
+    const size_t n0 = entries_.size();
+    const size_t first = points_.size();
+    // Polled as often as single appends poll; the room check covers the whole run.
+    if (count > 0 &&
+        (n0 % kStopPollEvery == 0 || n0 / kStopPollEvery != (n0 + count - 1) / kStopPollEvery)) {
+        PollAndCheckRoom();
+    }
+    if (corners > std::numeric_limits<uint32_t>::max() - first) throw std::bad_alloc();
+    if (entries_.capacity() - n0 < count || points_.capacity() - first < corners) ++moves_;
+    points_.resize(first + corners);
+    TFigEntry stored;
+    stored.col = static_cast<uint16_t>(FigCountedKey(col));
+    stored.lay = static_cast<uint8_t>(FigCountedLayer(lay));
+    stored.typ = typ >= 0 && typ < kFigTypOther ? static_cast<uint8_t>(typ) : kFigTypOther;
+    const bool given = stored.lay != lay || stored.col != col || stored.typ != typ;
+    const uint32_t each = static_cast<uint32_t>(FigCornerCount(typ));
+    entries_.insert(entries_.end(), count, stored);
+    TFigEntry* e = entries_.data() + n0;
+    for (size_t i = 0; i < count; ++i)
+        e[i].first = static_cast<uint32_t>(first + i * each);
+    if (given) {
+        for (size_t i = 0; i < count; ++i)
+            given_.push_back({static_cast<uint32_t>(n0 + i), lay, col, typ});
+    }
+    return points_.data() + first;
+}
+
 void TFigList::KeepGiven(int32_t lay, int32_t col, int32_t typ) {
     given_.push_back({static_cast<uint32_t>(entries_.size() - 1), lay, col, typ});
 }

@@ -105,6 +105,10 @@ class TFigList {
         p[0] = {x1, y1};
         p[1] = {x2, y2};
     }
+    // Appends count primitives of kind typ (segments or triangles) under one layer and key and
+    // returns their corners, FigCornerCount(typ) per primitive and left as they are, for the
+    // caller to fill before the next append: a placed glyph is stored in one step.
+    T2Dpoint* Fig3DAddRun(int32_t lay, int32_t col, int32_t typ, size_t count);
     // Empties the list and releases its storage.
     void Fig3DClear();
 

@@ -5,6 +5,8 @@
 
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
+#include "geometry/Glyphs.h"
+#include "geometry/TextLayout.h"
 
 namespace velmora {
 
@@ -13,7 +15,8 @@ namespace velmora {
 // TFigRoomSink and then fills it with TFigBuildSink, so a rule cannot be applied in one pass
 // and forgotten in the other. Both sinks take the same calls, named after the builders they
 // lead to: Line gets scaled coordinates, every other call the file's own with the scale beside
-// them. The sink decides what a value that is no number means.
+// them (Glyph gets its placement scaled already). The sink decides what a value that is no
+// number means.
 
 inline bool FigAllFinite(std::initializer_list<double> values) {
     for (const double v : values) {
@@ -62,6 +65,10 @@ class TFigRoomSink {
     void Arc5(int, int, double sc, double cx, double cy, double cr, double ch, double, double,
               double ka, double sa, double da) {
         Curve(4, sc, cx, cy, cr, ch, ka, sa, da);
+    }
+    void Glyph(int, int, const TGlyphMesh& m, TTextShape shape, const TGlyphPlace&) {
+        const int corners = shape == TTextShape::Outline ? 2 : 3;
+        room.Add(m.Points.size() / static_cast<size_t>(corners), corners);
     }
 
   private:
@@ -129,6 +136,9 @@ class TFigBuildSink {
     void Arc5(int la, int k, double sc, double cx, double cy, double cr, double ch, double ri,
               double hh, double ka, double sa, double da) {
         cv_.DataTransSubArc5(la, k, sc, cx, cy, cr, ch, ri, hh, ka, sa, da);
+    }
+    void Glyph(int la, int k, const TGlyphMesh& m, TTextShape shape, const TGlyphPlace& p) {
+        cv_.DataTransSubGlyph(la, k, m, shape, p);
     }
 
   private:

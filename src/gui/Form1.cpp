@@ -215,11 +215,18 @@ void TForm1::CreateControls() {
     auto* group2 = Named(new QGroupBox(Caption("GroupBox2"), page), "GroupBox2");
     auto* checks = new QGridLayout(group2);
     constexpr const char* kCheckNames[] = {"",          "CheckBox1", "CheckBox2", "CheckBox3",
-                                           "CheckBox4", "CheckBox5", "CheckBox6"};
-    for (int n = 1; n <= 6; ++n) {
+                                           "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"};
+    for (int n = 1; n <= 7; ++n) {
         CheckBox[n] = NewButton<QCheckBox>(kCheckNames[n], group2);
         checks->addWidget(CheckBox[n], (n - 1) / 2, (n - 1) % 2);
     }
+    // The shape of the texts' glyphs sits beside the filter that turns texts on.
+    auto* textShape = new QHBoxLayout;
+    textShape->addWidget(NewLabel("Label15", group2));
+    ComboBox4 = NewCombo("ComboBox4", group2);
+    textShape->addWidget(ComboBox4);
+    textShape->addStretch(1);
+    checks->addLayout(textShape, 3, 1);
     settings->addWidget(group2);
 
     auto* grid = new QGridLayout;
@@ -390,12 +397,13 @@ void TForm1::ControlsToState(TFormState& st) const {
     st.LabelPreFolder = LabelPreFolder->text().toStdString();
     if (ComboBoxSc1->currentIndex() >= 0) st.gstyle = ComboBoxSc1->currentText().toStdString();
     bool* const checks[] = {nullptr,       &st.CheckBox1, &st.CheckBox2, &st.CheckBox3,
-                            &st.CheckBox4, &st.CheckBox5, &st.CheckBox6};
-    for (int n = 1; n <= 6; ++n)
+                            &st.CheckBox4, &st.CheckBox5, &st.CheckBox6, &st.CheckBox7};
+    for (int n = 1; n <= 7; ++n)
         *checks[n] = CheckBox[n]->isChecked();
     st.ComboBox1 = ComboBox1->currentIndex();
     st.ComboBox2 = ComboBox2->currentIndex();
     st.ComboBox3 = ComboBox3->currentIndex();
+    st.ComboBox4 = ComboBox4->currentIndex();
     std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                   &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)
@@ -415,13 +423,14 @@ void TForm1::StateToControls(const TFormState& st) {
     LabelPreFolder->setText(Q(st.LabelPreFolder));
     ComboBoxSc1->setCurrentIndex(ComboBoxSc1->findText(Q(st.gstyle)));
     const bool checks[] = {false,        st.CheckBox1, st.CheckBox2, st.CheckBox3,
-                           st.CheckBox4, st.CheckBox5, st.CheckBox6};
-    for (int n = 1; n <= 6; ++n)
+                           st.CheckBox4, st.CheckBox5, st.CheckBox6, st.CheckBox7};
+    for (int n = 1; n <= 7; ++n)
         CheckBox[n]->setChecked(checks[n]);
     // An index outside the items leaves no item selected.
     ComboBox1->setCurrentIndex(st.ComboBox1);
     ComboBox2->setCurrentIndex(st.ComboBox2);
     ComboBox3->setCurrentIndex(st.ComboBox3);
+    ComboBox4->setCurrentIndex(st.ComboBox4);
     const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                         &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)

@@ -91,10 +91,11 @@ class TForm1 final : public QMainWindow, private IFormView {
     QLabel* Label3 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QComboBox* ComboBoxSc1 = nullptr;
-    QCheckBox* CheckBox[7] = {};  // 1..6
+    QCheckBox* CheckBox[8] = {};  // 1..7
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QComboBox* ComboBox3 = nullptr;  // output format
+    QComboBox* ComboBox4 = nullptr;  // text shape
     QLineEdit* Edit[8] = {};         // Edit2..Edit7
     QButtonGroup* groupArc_ = nullptr;
     QRadioButton* RadioButton[8] = {};  // 5..7

@@ -76,10 +76,10 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
         const std::string key = line.substr(0, eq);
         const std::string value = line.substr(eq + 1);
         const int n = velmora::TextToInt(value);
-        bool* const boxes[] = {&f.CheckBox1, &f.CheckBox2, &f.CheckBox3,
-                               &f.CheckBox4, &f.CheckBox5, &f.CheckBox6};
+        bool* const boxes[] = {&f.CheckBox1, &f.CheckBox2, &f.CheckBox3, &f.CheckBox4,
+                               &f.CheckBox5, &f.CheckBox6, &f.CheckBox7};
         std::string* const edits[] = {&f.Edit2, &f.Edit3, &f.Edit4, &f.Edit5, &f.Edit6, &f.Edit7};
-        if (key.size() == 9 && key.rfind("CheckBox", 0) == 0 && key[8] >= '1' && key[8] <= '6') {
+        if (key.size() == 9 && key.rfind("CheckBox", 0) == 0 && key[8] >= '1' && key[8] <= '7') {
             *boxes[key[8] - '1'] = n != 0;
         } else if (key.size() == 5 && key.rfind("Edit", 0) == 0 && key[4] >= '2' && key[4] <= '7') {
             *edits[key[4] - '2'] = value;
@@ -89,6 +89,8 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
             f.ComboBox2 = n;
         } else if (key == "ComboBox3") {
             f.ComboBox3 = n;
+        } else if (key == "ComboBox4") {
+            f.ComboBox4 = n;
         } else if (key == "RadioButton") {
             f.SetRadioButton(n, true);
         }
@@ -98,7 +100,7 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
 struct TWebApp {
     TWebPlatform platform;
     std::unique_ptr<velmora::IConversionEngine> engine{
-        velmora::MakeConversionEngine("/tmp/velmora/")};
+        velmora::MakeConversionEngine("/tmp/velmora/", "/")};
 };
 
 }  // namespace

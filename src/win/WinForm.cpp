@@ -74,33 +74,36 @@ constexpr TControlDef kControls[] = {
     {IdCheckBox4, "CheckBox4", 20, 210, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
     {IdCheckBox5, "CheckBox5", 158, 210, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
     {IdCheckBox6, "CheckBox6", 310, 210, 150, 18, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel4, "Label4", 14, 242, 130, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox1, "ComboBox1", 146, 238, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel5, "Label5", 234, 242, 116, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox2, "ComboBox2", 352, 238, 60, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel6, "Label6", 14, 268, 130, 16, kSettingsPage, kFixed, 0},
-    {IdEdit2, "Edit2", 146, 265, 80, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel14, "Label14", 234, 268, 62, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox3, "ComboBox3", 298, 264, 162, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdRadioButton5, "RadioButton5", 20, 310, 238, 18, kSettingsPage, kFixed,
+    {IdCheckBox7, "CheckBox7", 20, 232, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel15, "Label15", 158, 233, 116, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox4, "ComboBox4", 276, 229, 100, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel4, "Label4", 14, 266, 130, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox1, "ComboBox1", 146, 262, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel5, "Label5", 234, 266, 116, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox2, "ComboBox2", 352, 262, 60, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel6, "Label6", 14, 292, 130, 16, kSettingsPage, kFixed, 0},
+    {IdEdit2, "Edit2", 146, 289, 80, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel14, "Label14", 234, 292, 62, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox3, "ComboBox3", 298, 288, 162, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdRadioButton5, "RadioButton5", 20, 334, 238, 18, kSettingsPage, kFixed,
      WS_GROUP | WS_TABSTOP},
-    {IdRadioButton6, "RadioButton6", 20, 332, 238, 18, kSettingsPage, kFixed, 0},
-    {IdRadioButton7, "RadioButton7", 20, 354, 238, 18, kSettingsPage, kFixed, 0},
-    {IdEdit3, "Edit3", 278, 308, 40, 21, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
-    {IdLabel9, "Label9", 322, 311, 88, 16, kSettingsPage, kFixed, 0},
-    {IdLabel11, "Label11", 260, 333, 16, 16, kSettingsPage, kFixed, 0},
-    {IdEdit4, "Edit4", 278, 330, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel10, "Label10", 322, 333, 88, 16, kSettingsPage, kFixed, 0},
-    {IdEdit5, "Edit5", 414, 330, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel12, "Label12", 260, 355, 16, 16, kSettingsPage, kFixed, 0},
-    {IdEdit6, "Edit6", 278, 352, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel13, "Label13", 322, 355, 88, 16, kSettingsPage, kFixed, 0},
-    {IdEdit7, "Edit7", 414, 352, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdRadioButton6, "RadioButton6", 20, 356, 238, 18, kSettingsPage, kFixed, 0},
+    {IdRadioButton7, "RadioButton7", 20, 378, 238, 18, kSettingsPage, kFixed, 0},
+    {IdEdit3, "Edit3", 278, 332, 40, 21, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
+    {IdLabel9, "Label9", 322, 335, 88, 16, kSettingsPage, kFixed, 0},
+    {IdLabel11, "Label11", 260, 357, 16, 16, kSettingsPage, kFixed, 0},
+    {IdEdit4, "Edit4", 278, 354, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel10, "Label10", 322, 357, 88, 16, kSettingsPage, kFixed, 0},
+    {IdEdit5, "Edit5", 414, 354, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel12, "Label12", 260, 379, 16, 16, kSettingsPage, kFixed, 0},
+    {IdEdit6, "Edit6", 278, 376, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel13, "Label13", 322, 379, 88, 16, kSettingsPage, kFixed, 0},
+    {IdEdit7, "Edit7", 414, 376, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
     {IdListBox1, "ListBox1", 8, 142, 457, 266, kLogPage, kWiden | kLengthen, WS_TABSTOP},
     {IdStatusBar1, "StatusBar1", 0, 0, 0, 0, kEveryPage, kFixed, 0},
     {IdGroupBoxFold, "GroupBoxFold", 4, 4, 465, 86, kEveryPage, kWiden, 0},
-    {IdGroupBox2, "GroupBox2", 10, 172, 452, 60, kSettingsPage, kFixed, 0},
-    {IdGroupBox3, "GroupBox3", 10, 292, 452, 86, kSettingsPage, kFixed, 0},
+    {IdGroupBox2, "GroupBox2", 10, 172, 452, 84, kSettingsPage, kFixed, 0},
+    {IdGroupBox3, "GroupBox3", 10, 316, 452, 86, kSettingsPage, kFixed, 0},
     {IdPageControl1, "PageControl1", 4, 136, 465, 298, kEveryPage, kWiden | kLengthen,
      TCS_BOTTOM | WS_TABSTOP},
 };
@@ -108,7 +111,7 @@ constexpr TControlDef kControls[] = {
 constexpr int kFlIds[] = {
     0, IdRadioButtonFl1, IdRadioButtonFl2, IdRadioButtonFl3, IdRadioButtonFl4, IdRadioButtonFl5};
 constexpr int kCheckIds[] = {0,           IdCheckBox1, IdCheckBox2, IdCheckBox3,
-                             IdCheckBox4, IdCheckBox5, IdCheckBox6};
+                             IdCheckBox4, IdCheckBox5, IdCheckBox6, IdCheckBox7};
 constexpr int kEditIds[] = {0, 0, IdEdit2, IdEdit3, IdEdit4, IdEdit5, IdEdit6, IdEdit7};
 constexpr int kArcIds[] = {0, 0, 0, 0, 0, IdRadioButton5, IdRadioButton6, IdRadioButton7};
 
@@ -477,8 +480,8 @@ void TWinForm::ControlsToState(TFormState& st) const {
     if (SendMessageW(Control(IdComboBoxSc1), CB_GETCURSEL, 0, 0) >= 0)
         st.gstyle = Text(IdComboBoxSc1);
     bool* const checks[] = {nullptr,       &st.CheckBox1, &st.CheckBox2, &st.CheckBox3,
-                            &st.CheckBox4, &st.CheckBox5, &st.CheckBox6};
-    for (int n = 1; n <= 6; ++n)
+                            &st.CheckBox4, &st.CheckBox5, &st.CheckBox6, &st.CheckBox7};
+    for (int n = 1; n <= 7; ++n)
         *checks[n] = Checked(kCheckIds[n]);
     auto selected = [this](int id) {
         return static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
@@ -486,6 +489,7 @@ void TWinForm::ControlsToState(TFormState& st) const {
     st.ComboBox1 = selected(IdComboBox1);
     st.ComboBox2 = selected(IdComboBox2);
     st.ComboBox3 = selected(IdComboBox3);
+    st.ComboBox4 = selected(IdComboBox4);
     std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                   &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)
@@ -503,13 +507,14 @@ void TWinForm::StateToControls(const TFormState& st) {
     SendMessageW(Control(IdComboBoxSc1), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(Wide(st.gstyle).c_str()));
     const bool checks[] = {false,        st.CheckBox1, st.CheckBox2, st.CheckBox3,
-                           st.CheckBox4, st.CheckBox5, st.CheckBox6};
-    for (int n = 1; n <= 6; ++n)
+                           st.CheckBox4, st.CheckBox5, st.CheckBox6, st.CheckBox7};
+    for (int n = 1; n <= 7; ++n)
         SetChecked(kCheckIds[n], checks[n]);
     // An index outside the items leaves no item selected.
     SendMessageW(Control(IdComboBox1), CB_SETCURSEL, st.ComboBox1, 0);
     SendMessageW(Control(IdComboBox2), CB_SETCURSEL, st.ComboBox2, 0);
     SendMessageW(Control(IdComboBox3), CB_SETCURSEL, st.ComboBox3, 0);
+    SendMessageW(Control(IdComboBox4), CB_SETCURSEL, st.ComboBox4, 0);
     const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                         &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)

@@ -35,12 +35,15 @@ enum TControlId : int {
     IdComboBoxSc1,
     IdLabel8,
     IdGroupBox2,
-    IdCheckBox1,  // .. IdCheckBox1 + 5 = CheckBox6
+    IdCheckBox1,  // .. IdCheckBox1 + 6 = CheckBox7
     IdCheckBox2,
     IdCheckBox3,
     IdCheckBox4,
     IdCheckBox5,
     IdCheckBox6,
+    IdCheckBox7,
+    IdLabel15,
+    IdComboBox4,
     IdLabel4,
     IdComboBox1,
     IdLabel5,

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/AppPaths.h"
+#include "app/Messages.h"
 #include "app/Settings.h"
 #include "app/TempOutput.h"
 #include "support/TestFiles.h"
@@ -67,6 +68,10 @@ class TFakePlatform : public IPlatform {
     std::vector<std::pair<std::string, TFileResult>> Done;
     void FileDone(const std::string& src, const TFileResult& r) override {
         Done.emplace_back(src, r);
+    }
+    std::vector<std::vector<std::string>> FontsTold;
+    void FontsMissing(const std::vector<std::string>& files) override {
+        FontsTold.push_back(files);
     }
 };
 
@@ -126,6 +131,11 @@ class TFakeEngine : public IConversionEngine {
         return it == Kinds.end() ? nullptr : it->second.get();
     }
     void SetSettings(const TConvertSettings& s) override { SettingsSeen.push_back(s); }
+    std::vector<std::string> MissingFonts;  // while settings with texts on are set
+    std::vector<std::string> FontsMissing() const override {
+        return SettingsSeen.empty() || !SettingsSeen.back().Texts ? std::vector<std::string>{}
+                                                                  : MissingFonts;
+    }
     bool DieWhileWriting = false;  // leaves a partial file and throws, as a fault would
     std::vector<std::string> SavedTo;
     TSaveResult Save(const std::string& dst, TReason& reason, std::string& error) override {
@@ -225,6 +235,23 @@ TEST_F(BatchRunTest, PartlyConvertedFilesAreLoggedWithTheirNote) {
               "　…… 変換完了（ファイルが壊れています。読めた部分だけを変換しました）");
     EXPECT_EQ(platform_.Log[5], "　…… 変換完了（図形が多すぎるため一部を省きました）");
     EXPECT_EQ(platform_.Log[8], "　…… 変換完了");
+}
+
+TEST_F(BatchRunTest, MissingFontsAreToldOnceBeforeTheFiles) {
+    const std::string a = Source("a.jww", "A");
+    const std::string b = Source("b.jww", "B");
+    engine_.MissingFonts = {"ipam.ttf"};
+    run_.Intake({a, b});  // texts off: the fonts are not needed
+    EXPECT_EQ(platform_.Log.size(), 6u);
+    EXPECT_TRUE(platform_.FontsTold.empty());
+
+    state_.CheckBox7 = true;
+    run_.Intake({a, b});
+    ASSERT_EQ(platform_.Log.size(), 7u);
+    EXPECT_EQ(platform_.Log[0], FontsMissingWords({"ipam.ttf"}, TLanguage::Japanese));
+    EXPECT_NE(platform_.Log[0].find("ipam.ttf"), std::string::npos);
+    EXPECT_EQ(platform_.Log[1], a);
+    EXPECT_EQ(platform_.FontsTold, (std::vector<std::vector<std::string>>{{"ipam.ttf"}}));
 }
 
 TEST_F(BatchRunTest, OutputNameTakesTheExtensionOfTheFormat) {
@@ -470,6 +497,9 @@ TEST_F(BatchRunTest, CapturesFiltersScaleMarkerAndMode) {
         }
         state_.CheckBox1 = false;
         state_.CheckBox6 = true;
+        // The shape list's index as the scale's: out of range draws filled glyphs.
+        state_.CheckBox7 = c.combo1 == 1;
+        state_.ComboBox4 = c.combo1;
         run_.Intake({a});
         const TConvertSettings& s = run_.Settings();
         EXPECT_EQ(s.SaveScale, c.scale);
@@ -478,6 +508,8 @@ TEST_F(BatchRunTest, CapturesFiltersScaleMarkerAndMode) {
         EXPECT_FALSE(s.CB1);
         EXPECT_TRUE(s.CB2);
         EXPECT_TRUE(s.CB6);
+        EXPECT_EQ(s.Texts, c.combo1 == 1);
+        EXPECT_EQ(s.TextShape, c.combo1 == 1 ? TTextShape::Outline : TTextShape::Filled);
     }
 }
 

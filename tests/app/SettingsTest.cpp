@@ -41,9 +41,11 @@ TFormState EveryControlChanged() {
     s.CheckBox4 = false;
     s.CheckBox5 = false;
     s.CheckBox6 = true;
+    s.CheckBox7 = true;
     s.ComboBox1 = 3;
     s.ComboBox2 = 7;
     s.ComboBox3 = 2;
+    s.ComboBox4 = 1;
     s.Edit2 = "2.5";
     s.SetRadioButton(7, true);
     s.Edit3 = "24";
@@ -67,9 +69,9 @@ TEST(SettingsFile, RoundTripOfEveryControl) {
     size_t crlf = 0;
     for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2))
         ++crlf;
-    // The 31 lines every version reads, then the output format.
-    EXPECT_EQ(crlf, 32u);
-    EXPECT_NE(text.find("\r\n8\r\n2\r\n"), std::string::npos);
+    // The 31 lines every version reads, then the output format, texts and their shape.
+    EXPECT_EQ(crlf, 34u);
+    EXPECT_NE(text.find("\r\n8\r\n2\r\n1\r\n1\r\n"), std::string::npos);
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
     EXPECT_NE(text.find("\r\n" + TextToHexUtf8("/home/利用者/出力フォルダ/") + "\r\n"),
               std::string::npos);
@@ -78,20 +80,31 @@ TEST(SettingsFile, RoundTripOfEveryControl) {
         EXPECT_LT(c, 0x80);
 }
 
-TEST(SettingsFile, FileOfThirtyOneLinesGivesTheDefaultFormat) {
+TEST(SettingsFile, FilesOfEarlierVersionsGiveTheDefaultsOfLaterLines) {
     TScopedTempDir dir;
     const std::string fn = dir.File("velmora.dat");
-    TFormState s = EveryControlChanged();
-    ASSERT_TRUE(SaveDatFile(fn, s));
-    std::string text = ReadBytes(dir.Path() / "velmora.dat");
-    text.resize(text.size() - 3);  // the last line, "2\r\n"
-    WriteBytes(dir.Path() / "velmora.dat", text);
-    TFormState read;
-    read.ComboBox3 = 1;
-    ASSERT_TRUE(OpenDatFile(fn, "/exe/", read));
-    EXPECT_EQ(read.ComboBox3, 0);
-    s.ComboBox3 = 0;
-    EXPECT_EQ(read, s);
+    const TFormState full = EveryControlChanged();
+    ASSERT_TRUE(SaveDatFile(fn, full));
+    const std::string text = ReadBytes(dir.Path() / "velmora.dat");
+    // Files of 31 lines (before the output format) and of 32 (before texts): the lines they
+    // lack read as COLLADA, texts off and filled, whatever the state held before.
+    for (const size_t lines : {31u, 32u, 33u}) {
+        SCOPED_TRACE(lines);
+        size_t end = 0;
+        for (size_t n = 0; n < lines; ++n)
+            end = text.find("\r\n", end) + 2;
+        WriteBytes(dir.Path() / "velmora.dat", text.substr(0, end));
+        TFormState read;
+        read.ComboBox3 = 1;
+        read.CheckBox7 = true;
+        read.ComboBox4 = 1;
+        ASSERT_TRUE(OpenDatFile(fn, "/exe/", read));
+        TFormState want = full;
+        if (lines < 32) want.ComboBox3 = 0;
+        if (lines < 33) want.CheckBox7 = false;
+        want.ComboBox4 = 0;
+        EXPECT_EQ(read, want);
+    }
 }
 
 TEST(SettingsFile, DefaultsWhenMissing) {
@@ -112,9 +125,9 @@ TEST(SettingsFile, DefaultFileMatchesTheWrittenDefaults) {
     s.LabelPreFolder = "C:\\";
     ASSERT_TRUE(SaveDatFile(dir.File("d.dat"), s));
     EXPECT_EQ(ReadBytes(dir.Path() / "d.dat"),
-              Lines({"50",     "50", "480",     "480", "1",  "0",  "0", "0",  "0", "",  "",
-                     "433A5C", "1",  "Windows", "1",   "1",  "1",  "1", "1",  "0", "0", "0",
-                     "1",      "1",  "0",       "0",   "12", "10", "4", "10", "4", "0"}));
+              Lines({"50", "50",      "480", "480", "1", "0",  "0", "0", "0", "",  "",  "433A5C",
+                     "1",  "Windows", "1",   "1",   "1", "1",  "1", "0", "0", "0", "1", "1",
+                     "0",  "0",       "12",  "10",  "4", "10", "4", "0", "0", "0"}));
 }
 
 TEST(SettingsFile, ShortFileGivesZeroFalseAndEmpty) {

@@ -216,8 +216,9 @@ TEST_F(CliRun, HelpAndVersion) {
     EXPECT_EQ(r.out, "Velmora 1.10\n");
     r = Cli("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* opt : {"--output", "--beside", "--desktop", "--documents", "--hidden-layers",
-                            "--solids", "--scale", "--marker-size", "--arc-length", "--arc-min"})
+    for (const char* opt :
+         {"--output", "--beside", "--desktop", "--documents", "--hidden-layers", "--solids",
+          "--texts", "--text-shape", "--scale", "--marker-size", "--arc-length", "--arc-min"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -251,6 +252,9 @@ TEST(CliOptions, OptionsSetTheFormState) {
                                      "--hatching=off",
                                      "--points=off",
                                      "--solids=on",
+                                     "--texts=on",
+                                     "--text-shape",
+                                     "outline",
                                      "--scale",
                                      "1000",
                                      "--marker",
@@ -276,6 +280,8 @@ TEST(CliOptions, OptionsSetTheFormState) {
     EXPECT_FALSE(s.CheckBox4);
     EXPECT_FALSE(s.CheckBox5);
     EXPECT_TRUE(s.CheckBox6);
+    EXPECT_TRUE(s.CheckBox7);
+    EXPECT_EQ(s.ComboBox4, 1);
     EXPECT_EQ(s.ComboBox1, 3);
     EXPECT_EQ(s.ComboBox2, 6);
     EXPECT_EQ(s.Edit2, "2.5");
@@ -319,6 +325,18 @@ TEST(CliOptions, ArcModesAndUntouchedState) {
         EXPECT_EQ(s.ComboBox3, i);
     }
     EXPECT_FALSE(ParseCommandLine({"--format=obj"}, error));
+    // Texts stay as the settings file says unless asked; the shape by name only.
+    EXPECT_FALSE(s.CheckBox7);
+    EXPECT_EQ(s.ComboBox4, 0);
+    o = ParseCommandLine({"--texts=off", "--text-shape=filled"}, error);
+    ASSERT_TRUE(o);
+    s.CheckBox7 = true;
+    s.ComboBox4 = 1;
+    o->ApplyTo(s);
+    EXPECT_FALSE(s.CheckBox7);
+    EXPECT_EQ(s.ComboBox4, 0);
+    EXPECT_FALSE(ParseCommandLine({"--texts=yes"}, error));
+    EXPECT_FALSE(ParseCommandLine({"--text-shape=1"}, error));
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(DosEndToEnd, ACutDrawingConvertsWhatWasReadAndSaysSo) {
     EXPECT_EQ(Count(info.out, "\"read\": false, \"damage\": \"damaged at byte"), 1u) << info.out;
     EXPECT_EQ(Count(info.out, "\"lines\": 4,"), 1u) << info.out;
     EXPECT_EQ(Count(info.out, "\"lines\": 8,"), 1u) << info.out;
-    EXPECT_EQ(Count(info.out, "\"virtual_points\": 0}"), 2u) << info.out;
+    EXPECT_EQ(Count(info.out, "\"virtual_points\": 0,"), 2u) << info.out;
     const auto missing = RunCommand(base + "--info '" + dir_.File("gone.jwc") + "' 2>&1");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(Count(missing.out, "gone.jwc: cannot be read"), 1u) << missing.out;
@@ -165,7 +165,7 @@ TEST_F(DosEndToEnd, InfoCountsTheEmbeddedPicturesOfADrawing) {
         RunCommand("'" + cli_ + "' --info '" + dir_.File("pics.jww") + "' 2>/dev/null");
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(Count(info.out, "\"read\": true"), 1u) << info.out;
-    EXPECT_EQ(Count(info.out, "\"images\": 2}"), 1u) << info.out;
+    EXPECT_EQ(Count(info.out, "\"images\": 2,"), 1u) << info.out;
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(CliOnSample, InfoReportsWhatTheDrawingHoldsBeforeExpansion) {
               "{\"file\": \"" + sample_ +
                   "\", \"kind\": \"jww\", \"check\": true, \"read\": true, \"version\": 600, "
                   "\"lines\": 6, \"arcs\": 3, \"points\": 4, \"texts\": 1, \"dimensions\": "
-                  "1, \"solids\": 2, \"blocks\": 2, \"block_defs\": 2, \"images\": 0}\n");
+                  "1, \"solids\": 2, \"blocks\": 2, \"block_defs\": 2, \"images\": 0, "
+                  "\"texts_when_converted\": 2, \"characters_when_converted\": 12}\n");
 }
 
 TEST_F(CliOnSample, InfoMarksFilesThatFailTheirCheck) {
@@ -73,7 +74,7 @@ TEST_F(CliOnSample, InfoMarksFilesThatFailTheirCheck) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\"kind\": \"jwc\", \"check\": false, \"read\": false"),
               std::string::npos);
-    EXPECT_NE(r.out.find("\"virtual_points\": 0}"), std::string::npos);
+    EXPECT_NE(r.out.find("\"virtual_points\": 0,"), std::string::npos);
     EXPECT_EQ(Cli("--info").status, 2);
 }
 

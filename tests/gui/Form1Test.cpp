@@ -258,6 +258,8 @@ TEST_F(Form1Test, ClosingWritesWhatTheControlsShow) {
     QTest::mouseClick(Find<QRadioButton>("RadioButtonFl4"), Qt::LeftButton);
     Find<QLineEdit>("EditFl1")->setText(QStringLiteral("/データ/出力/"));
     Find<QCheckBox>("CheckBox6")->setChecked(true);
+    Find<QCheckBox>("CheckBox7")->setChecked(true);
+    Find<QComboBox>("ComboBox4")->setCurrentIndex(1);
     Find<QComboBox>("ComboBox1")->setCurrentIndex(2);
     Find<QComboBox>("ComboBox3")->setCurrentIndex(1);
     Find<QLineEdit>("Edit3")->setText(QStringLiteral("99"));
@@ -275,6 +277,8 @@ TEST_F(Form1Test, ClosingWritesWhatTheControlsShow) {
     EXPECT_TRUE(saved.RadioButtonFl(4));
     EXPECT_EQ(saved.EditFl1, "/データ/出力/");
     EXPECT_TRUE(saved.CheckBox6);
+    EXPECT_TRUE(saved.CheckBox7);
+    EXPECT_EQ(saved.ComboBox4, 1);
     EXPECT_EQ(saved.ComboBox1, 2);
     EXPECT_EQ(saved.ComboBox3, 1);
     EXPECT_EQ(saved.Edit3, "99");

@@ -179,9 +179,9 @@ function glbLayers(file) {
   return (root.children || []).map((i) => json.nodes[i].name);
 }
 
-function runCli(format, list, out = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-cli-'))) {
+function runCli(format, list, out = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-cli-')), options = []) {
   const t0 = process.hrtime.bigint();
-  const r = spawnSync(cli, [`--format=${format}`, '-o', out, ...list], { encoding: 'utf8' });
+  const r = spawnSync(cli, [`--format=${format}`, ...options, '-o', out, ...list], { encoding: 'utf8' });
   const ms = Number(process.hrtime.bigint() - t0) / 1e6;
   return { out, lines: r.stdout.split(/\r?\n/).filter((l) => l), ms };
 }
@@ -210,7 +210,27 @@ for (const [name, index] of formats) {
   console.log(`${name}: ${files.length} files, ${web.outs.length} outputs, page ${web.ms.toFixed(0)} ms, cli ${native.ms.toFixed(0)} ms`);
 }
 
-if (screenshot) await page.screenshot({ path: screenshot });
+// Texts: the fonts are fetched for the first run that draws them and not before, and the page
+// gives the documents the command line gives. The picture shows this run's last drawing.
+{
+  const fonts = () => served.filter((r) => r.url.startsWith('/fonts/')).length;
+  check(fonts() === 0, 'fonts were fetched before a run drew texts');
+  await page.click('input[name=CheckBox7]');
+  const web = await runInPage(2, paths);
+  const native = runCli('glb', paths, undefined, ['--texts=on']);
+  check(fonts() === 2, `a run drawing texts fetched ${fonts()} fonts, not 2`);
+  check(JSON.stringify(shape(web.lines)) === JSON.stringify(shape(native.lines)), 'texts: log lines differ');
+  for (const o of web.outs) {
+    const theirs = path.join(native.out, o.name);
+    check(fs.existsSync(theirs) && normalise(Buffer.from(o.b64, 'base64')).equals(normalise(fs.readFileSync(theirs))),
+      `texts: ${o.name} differs from velmora-cli`);
+  }
+  const shown = await previewOf(web.outs[web.outs.length - 1].name);
+  check(shown.ink > 100, 'texts: preview canvas is blank');
+  if (screenshot) await page.screenshot({ path: screenshot });
+  await page.click('input[name=CheckBox7]');
+  console.log(`texts: ${web.outs.length} outputs as velmora-cli's`);
+}
 
 // The code page 932 decoder of the page against the native one, over every one- and two-byte
 // sequence: a second instance of the module in the page's worker writes the table.

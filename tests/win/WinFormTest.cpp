@@ -407,6 +407,8 @@ TEST_F(WinFormTest, ClosingWritesWhatTheControlsShow) {
     Click(IdRadioButtonFl4);
     SetText(IdEditFl1, "C:\\データ\\出力\\");
     Click(IdCheckBox6);
+    Click(IdCheckBox7);
+    SendMessageW(Control(IdComboBox4), CB_SETCURSEL, 1, 0);
     SendMessageW(Control(IdComboBox1), CB_SETCURSEL, 2, 0);
     SendMessageW(Control(IdComboBox3), CB_SETCURSEL, 2, 0);
     SetText(IdEdit3, "99");
@@ -421,6 +423,8 @@ TEST_F(WinFormTest, ClosingWritesWhatTheControlsShow) {
     EXPECT_TRUE(saved.RadioButtonFl(4));
     EXPECT_EQ(saved.EditFl1, "C:\\データ\\出力\\");
     EXPECT_TRUE(saved.CheckBox6);
+    EXPECT_TRUE(saved.CheckBox7);
+    EXPECT_EQ(saved.ComboBox4, 1);
     EXPECT_EQ(saved.ComboBox1, 2);
     EXPECT_EQ(saved.ComboBox3, 2);
     EXPECT_EQ(saved.Edit3, "99");

@@ -101,13 +101,45 @@ function preview({ input: path, output, settings }) {
   }
 }
 
-function handle(data) {
+// The two faces texts are drawn with. They are fetched the first time a run draws texts, into
+// the folder beside the program where the converter looks for them, and stay for later runs. A
+// font that cannot be fetched is asked for again by the next such run; meanwhile the run's log
+// says which is missing.
+const FONT_FILES = ['ipag.ttf', 'ipam.ttf'];
+const fontsHeld = new Set();
+
+async function fetchFonts() {
+  const FS = mod.FS;
+  await Promise.all(
+    FONT_FILES.filter((name) => !fontsHeld.has(name)).map(async (name) => {
+      try {
+        const response = await fetch('./fonts/' + name);
+        if (!response.ok) return;
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (!FS.analyzePath('/fonts').exists) FS.mkdir('/fonts');
+        FS.writeFile('/fonts/' + name, bytes);
+        fontsHeld.add(name);
+      } catch (e) {
+        // Converted without the font's texts; the log tells.
+      }
+    }),
+  );
+}
+
+async function handle(data) {
+  if (Number(data.settings && data.settings.CheckBox7)) await fetchFonts();
   if (data.type === 'preview') preview(data);
   else run(data);
 }
 
+// One message at a time, in order, though a font may be fetched before one.
+let queue = Promise.resolve();
+function enqueue(data) {
+  queue = queue.then(() => handle(data)).catch((e) => postMessage({ type: 'message', text: String(e) }));
+}
+
 onmessage = (e) => {
-  if (mod) handle(e.data);
+  if (mod) enqueue(e.data);
   else pending.push(e.data);
 };
 
@@ -156,6 +188,6 @@ ready.then((m) => {
   mod = m;
   growFilesByDoubling(m.FS);
   postMessage({ type: 'ready' });
-  while (pending.length) handle(pending.shift());
+  while (pending.length) enqueue(pending.shift());
   warmUp();
 });

@@ -218,9 +218,4 @@ std::string UserDocumentsFolder() {
     return XdgUserDir("DOCUMENTS", "Documents");
 }
 
-std::string SystemUtf8ToCp932(std::string_view text) {
-    // Go through UTF-16 so that one unconvertible character is skipped as a whole.
-    return IconvConvert("CP932", "UTF-16LE", Utf8ToUtf16Le(text), 2, "?");
-}
-
 }  // namespace velmora

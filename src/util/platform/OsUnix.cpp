@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "util/CodePage.h"
 #include "util/platform/Os.h"
 #include "util/platform/PosixIconv.h"
 
@@ -21,6 +22,11 @@ bool ThreadsAvailable() {
 
 std::string SystemCp932ToUtf8(std::string_view bytes) {
     return IconvConvert("UTF-8", "CP932", bytes, 1, "\xEF\xBF\xBD");
+}
+
+std::string SystemUtf8ToCp932(std::string_view text) {
+    // Go through UTF-16 so that one unconvertible character is skipped as a whole.
+    return IconvConvert("CP932", "UTF-16LE", Utf8ToUtf16Le(text), 2, "?");
 }
 
 void AdviseHugePageRange(void* data, size_t bytes) {

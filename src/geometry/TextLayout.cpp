@@ -1,0 +1,167 @@
+#include "geometry/TextLayout.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "jwc/JwcTypes.h"
+#include "jww/JwwTypes.h"
+#include "util/CodePage.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint16_t kSizeExchangeBit = 0x0020;
+constexpr char32_t kReplacement = 0xFFFD;
+// The least code point that needs a sequence of each length: a longer one is malformed.
+constexpr char32_t kLeastOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+
+bool AllFinite(const TTextFrame& f) {
+    return std::isfinite(f.sx) && std::isfinite(f.sy) && std::isfinite(f.ux) &&
+           std::isfinite(f.uy) && std::isfinite(f.w) && std::isfinite(f.h) && std::isfinite(f.d);
+}
+
+std::optional<TTextFrame> Checked(const TTextFrame& f) {
+    if (!AllFinite(f)) return std::nullopt;
+    return f;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::optional<TTextFrame> TextFrameOf(const TEntJwwMoji& e) {
+    TTextFrame f;
+    f.sx = e.start_x;
+    f.sy = e.start_y;
+    // Whole turns are taken off first so that a huge angle keeps what precision it has.
+    const double a = std::fmod(e.degKakudo, 360.0) * std::numbers::pi / 180;
+    f.ux = std::cos(a);
+    f.uy = std::sin(a);
+    const bool exchanged = (e.att.sFlg & kSizeExchangeBit) != 0;
+    f.w = exchanged ? e.dSizeY : e.dSizeX;
+    f.h = exchanged ? e.dSizeX : e.dSizeY;
+    f.d = e.dKankaku;
+    f.upright = !e.strFontName.empty() && e.strFontName[0] == '@';
+    return Checked(f);
+}
+
+std::optional<TTextFrame> TextFrameOf(const TEntJwcMoji2& e, const TEntJwcMojiType& type) {
+    TTextFrame f;
+    f.sx = e.x1;
+    f.sy = e.y1;
+    const double dx = static_cast<double>(e.x2) - e.x1, dy = static_cast<double>(e.y2) - e.y1;
+    const double len = std::hypot(dx, dy);
+    if (len > 0 && std::isfinite(len)) {
+        f.ux = dx / len;
+        f.uy = dy / len;
+    }
+    f.w = type.width / 10.0;
+    f.h = type.height / 10.0;
+    f.d = type.dist / 10.0;
+    return Checked(f);
+}
+
+bool TCp932Widths::Wide(char32_t cp) {
+    // ASCII and the half-width katakana are the one-byte characters texts mostly hold.
+    if (cp < 0x80 || (cp >= 0xFF61 && cp <= 0xFF9F)) return false;
+    const auto it = known_.find(cp);
+    if (it != known_.end()) return it->second;
+    std::string utf8;
+    AppendUtf8(utf8, cp);
+    // What the code page lacks becomes a one-byte "?", as it does when the width is measured.
+    const std::string bytes = Utf8ToCp932(utf8);
+    const auto b = bytes.empty() ? 0u : static_cast<unsigned char>(bytes[0]);
+    const bool wide = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFD);
+    known_.emplace(cp, wide);
+    return wide;
+}
+
+char32_t NextTextCodePoint(std::string_view text, size_t& i) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    size_t len = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (text.size() - i < len) {
+        ++i;
+        return kReplacement;
+    }
+    for (size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    // A whole sequence of a value no character has (overlong, a surrogate, beyond the last
+    // plane) is one broken character.
+    i += len;
+    if (cp < kLeastOfLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return kReplacement;
+    }
+    return cp;
+}
+
+double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths& widths) {
+    return ForEachTextCell(text, w, d, widths, [](const TTextCell&) { return true; });
+}
+
+TGlyphPlace PlaceInCell(const TTextFrame& f, const TTextCell& c, double sc) {
+    // Along the baseline u, across it n, a quarter turn to its left.
+    const double ux = f.ux * sc, uy = f.uy * sc;
+    const double nx = -uy, ny = ux;
+    TGlyphPlace p;
+    p.ox = f.sx * sc + ux * c.along;
+    p.oy = f.sy * sc + uy * c.along;
+    if (f.upright && c.wide) {
+        // The glyph's width runs across the baseline and its top looks back towards S.
+        p.ox += ux * c.width;
+        p.oy += uy * c.width;
+        p.xx = nx * f.h;
+        p.xy = ny * f.h;
+        p.yx = -ux * c.width;
+        p.yy = -uy * c.width;
+    } else {
+        p.xx = ux * c.width;
+        p.xy = uy * c.width;
+        p.yx = nx * f.h;
+        p.yy = ny * f.h;
+    }
+    return p;
+}
+
+}  // namespace velmora

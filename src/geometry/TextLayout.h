@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace velmora {
+
+struct TEntJwwMoji;
+struct TEntJwcMoji2;
+struct TEntJwcMojiType;
+
+// Where the characters of a text go, in the drawing's own units (before the drawing scale).
+// The characters sit in cells laid one after another along the baseline from the start S:
+// a character that takes two bytes in code page 932 gets a cell w wide, any other w / 2, and
+// the spacing d (d / 2 after a one-byte character) follows every cell but the last. Each cell
+// is h high and lies on the left of the baseline's direction.
+struct TTextFrame {
+    double sx = 0, sy = 0;  // S
+    double ux = 1, uy = 0;  // unit direction of the baseline
+    double w = 0, h = 0, d = 0;
+    // A vertical face ("@" before the font name): two-byte glyphs are turned a quarter turn
+    // left inside their cells, so that they stand upright on a baseline that runs downwards.
+    bool upright = false;
+};
+
+// The frame of a Windows text: direction degKakudo, w = dSizeX and h = dSizeY, exchanged when
+// bit 0x20 of att.sFlg is set (the text is measured along its baseline by its height).
+// std::nullopt when a value needed is not finite, so a damaged text is skipped rather than
+// drawn at the origin.
+std::optional<TTextFrame> TextFrameOf(const TEntJwwMoji& e);
+// The frame of a DOS text: its direction from start to end (0 when they meet) and the sizes
+// of its text type, which that format keeps in tenths of a millimetre.
+std::optional<TTextFrame> TextFrameOf(const TEntJwcMoji2& e, const TEntJwcMojiType& type);
+
+// One character's cell: the character, where its cell starts along the baseline and its
+// width there.
+struct TTextCell {
+    char32_t cp = 0;
+    double along = 0;
+    double width = 0;
+    bool wide = false;  // two bytes in code page 932
+};
+
+// Which characters take two bytes in code page 932, learnt once per character and kept; one
+// object per conversion.
+class TCp932Widths {
+  public:
+    bool Wide(char32_t cp);
+
+  private:
+    std::unordered_map<char32_t, bool> known_;
+};
+
+// The next code point of UTF-8 text at i, advancing i; U+FFFD for a broken sequence (one byte
+// consumed) or for a whole sequence of an overlong form, a surrogate or a value beyond U+10FFFF.
+// i must be below text.size().
+char32_t NextTextCodePoint(std::string_view text, size_t& i);
+
+// Calls f(const TTextCell&) for each character of text in order and returns the length of the
+// whole layout along the baseline (the end E lies that far from S). Stops early, returning
+// what was laid so far, when f returns false.
+template <typename F>
+double ForEachTextCell(std::string_view text, double w, double d, TCp932Widths& widths, F&& f) {
+    double along = 0;
+    double gap = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char32_t cp = NextTextCodePoint(text, i);
+        const bool wide = widths.Wide(cp);
+        along += gap;
+        TTextCell cell{cp, along, wide ? w : w / 2, wide};
+        if (!f(static_cast<const TTextCell&>(cell))) return along;
+        along += cell.width;
+        gap = wide ? d : d / 2;
+    }
+    return along;
+}
+
+// Length of text's layout along the baseline (MojiWidth's rule).
+double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths& widths);
+
+// An affine map of a glyph's cell units into the drawing: (gx, gy) goes to
+// (ox + gx * xx + gy * yx, oy + gx * xy + gy * yy).
+struct TGlyphPlace {
+    double ox = 0, oy = 0;
+    double xx = 0, xy = 0;
+    double yx = 0, yy = 0;
+};
+
+// Where the glyph of cell c lands, every coordinate multiplied by the drawing scale sc.
+TGlyphPlace PlaceInCell(const TTextFrame& f, const TTextCell& c, double sc);
+
+}  // namespace velmora
