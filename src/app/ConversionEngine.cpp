@@ -104,11 +104,13 @@ class TFileKind final : public IFileKind {
         }
         // A cut file is the first thing to report; a budget only for a whole file.
         if (damage_.Kind == TDamage::TKind::None) {
-            std::string budget = BudgetStop(reader_);
-            if (budget.empty()) budget = engine_.Conv.BudgetStop();
+            const std::string budget = BudgetStop(reader_);
             if (!budget.empty()) {
                 damage_.Kind = TDamage::TKind::Budget;
                 damage_.What = budget;
+            } else if (const std::string glyphs = engine_.Conv.BudgetStop(); !glyphs.empty()) {
+                damage_.Kind = TDamage::TKind::Glyphs;
+                damage_.What = glyphs;
             }
         }
         FreeConverted(reader_);

@@ -10,10 +10,10 @@
 
 namespace velmora {
 
-// Why a drawing was converted only in part: its reading stopped early, or the explosion of
-// its blocks hit a budget. Kind None for a clean file.
+// Why a drawing was converted only in part: its reading stopped early, the explosion of its
+// blocks hit a budget, or its texts the glyph budget. Kind None for a clean file.
 struct TDamage {
-    enum class TKind { None, File, Budget };
+    enum class TKind { None, File, Budget, Glyphs };
     TKind Kind = TKind::None;
     size_t Offset = 0;  // File: the byte where reading stopped
     std::string What;   // short English text: what stopped the reading, or which budget

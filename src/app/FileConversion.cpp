@@ -96,6 +96,7 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
             r.Reason = TReason::Damaged;
             break;
         case TDamage::TKind::Budget:
+        case TDamage::TKind::Glyphs:
             r.Status = TFileStatus::Partial;
             r.Reason = TReason::Budget;
             break;

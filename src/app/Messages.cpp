@@ -58,7 +58,8 @@ std::string OutcomeWords(const TFileResult& result, TLanguage language) {
         case TFileStatus::Converted:
             return ja ? "変換完了" : "converted";
         case TFileStatus::Partial:
-            if (result.Damage.Kind == TDamage::TKind::Budget)
+            if (result.Damage.Kind == TDamage::TKind::Budget ||
+                result.Damage.Kind == TDamage::TKind::Glyphs)
                 return ja ? "変換完了（図形が多すぎるため一部を省きました）"
                           : "converted (too many shapes: a part was left out)";
             return ja ? "変換完了（ファイルが壊れています。読めた部分だけを変換しました）"
@@ -90,9 +91,10 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
                       : "damaged at byte " + IntToText(static_cast<int64_t>(r.Damage.Offset)) +
                             " (" + r.Damage.What + "); converted what was read";
         case TReason::Budget:
-            return ja ? "図形が多すぎるため一部を省きました（" + r.Damage.What + "）"
-                      : "the " + r.Damage.What +
-                            " stopped the block explosion; converted what was read";
+            if (ja) return "図形が多すぎるため一部を省きました（" + r.Damage.What + "）";
+            if (r.Damage.Kind == TDamage::TKind::Glyphs)
+                return "the " + r.Damage.What + " left out the rest of the texts";
+            return "the " + r.Damage.What + " stopped the block explosion; converted what was read";
         case TReason::OutputNotCreatable:
             if (ja) return WithDetail(plain + ": " + r.Target, r.Detail);
             return r.Detail.empty() ? "Cannot create file \"" + r.Target + "\"." : r.Detail;

@@ -87,17 +87,15 @@ void ConvertDos(TConverter& cv, const TDos& d, double sc) {
 
 template <typename TDos>
 TTextTally TallyDos(TConverter& cv, const TDos& d, double sc) {
-    const TConvertSettings kept = cv.Settings;
-    cv.Settings.Texts = true;
-    // Counting never consults a font: without glyphs every character still counts.
-    TGlyphCache* const glyphs = cv.Glyphs();
-    cv.SetGlyphs(nullptr);
+    // A converter of its own, with texts on and no glyphs: counting never consults a font.
+    TConverter counter(cv.Fig(), cv.Att());
+    counter.Settings = cv.Settings;
+    counter.Settings.Texts = true;
+    counter.GlyphBudget = cv.GlyphBudget;
+    counter.GlyphPrimitiveBudget = cv.GlyphPrimitiveBudget;
     TCp932Widths widths;
-    TFigRoomSink room(cv);
-    const TTextTally tally = WalkDos(cv, d, sc, cv.Att(), widths, room);
-    cv.SetGlyphs(glyphs);
-    cv.Settings = kept;
-    return tally;
+    TFigRoomSink room(counter);
+    return WalkDos(counter, d, sc, counter.Att(), widths, room);
 }
 
 }  // namespace

@@ -257,15 +257,14 @@ void ConvertWindows(TConverter& cv, TDrawing& d) {
 template <typename TDrawing>
 TTextTally TallyWindows(TConverter& cv, TDrawing& d) {
     d.BlockExplode();
-    const TConvertSettings kept = cv.Settings;
-    cv.Settings.Texts = true;
-    TWindowsConversion conversion(cv, d, GroupZeroScale(d.EntLgrp));
-    // Counting never consults a font: without glyphs every character still counts.
-    TGlyphCache* const glyphs = cv.Glyphs();
-    cv.SetGlyphs(nullptr);
+    // A converter of its own, with texts on and no glyphs: counting never consults a font.
+    TConverter counter(cv.Fig(), cv.Att());
+    counter.Settings = cv.Settings;
+    counter.Settings.Texts = true;
+    counter.GlyphBudget = cv.GlyphBudget;
+    counter.GlyphPrimitiveBudget = cv.GlyphPrimitiveBudget;
+    TWindowsConversion conversion(counter, d, GroupZeroScale(d.EntLgrp));
     conversion.Room();
-    cv.SetGlyphs(glyphs);
-    cv.Settings = kept;
     return conversion.Tally();
 }
 

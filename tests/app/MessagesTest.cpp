@@ -27,6 +27,8 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
     version.Version = 20000;
     TFileResult damaged = Failed(TReason::Damaged);
     damaged.Damage = {TDamage::TKind::File, 12, "File I/O Error"};
+    TFileResult glyphs = Failed(TReason::Budget);
+    glyphs.Damage = {TDamage::TKind::Glyphs, 0, "glyph budget"};
     TFileResult internal = Failed(TReason::Internal);
     internal.Detail = "bad thing";
     const std::pair<TFileResult, const char*> cases[] = {
@@ -37,6 +39,7 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
         {Failed(TReason::Stopped), "stopped"},
         {Failed(TReason::OutOfMemory), "out of memory"},
         {damaged, "damaged at byte 12 (File I/O Error); converted what was read"},
+        {glyphs, "the glyph budget left out the rest of the texts"},
         {internal, "bad thing"},
         {Failed(TReason::WriteFailed), "could not write /out/a.dae"},
     };

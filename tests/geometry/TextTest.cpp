@@ -35,26 +35,12 @@ std::vector<std::byte> Buffer(const std::string& bytes) {
 }
 
 TEntJwwAttr Att(uint16_t color, uint16_t layer, uint16_t flags = 0) {
-    TEntJwwAttr a;
-    a.nPenStyle = 1;
-    a.nPenColor = color;
-    a.nLayer = layer;
-    a.sFlg = flags;
-    return a;
+    return {0, 1, color, 0, layer, 0, flags};
 }
 
 TEntJwwMoji Text(const std::string& str, double x, double y, double deg, double sizeX, double sizeY,
                  TEntJwwAttr att, const std::string& font = "ＭＳ ゴシック") {
-    TEntJwwMoji m;
-    m.att = att;
-    m.start_x = x;
-    m.start_y = y;
-    m.degKakudo = deg;
-    m.dSizeX = sizeX;
-    m.dSizeY = sizeY;
-    m.strFontName = font;
-    m.str = str;
-    return m;
+    return {att, x, y, 0, 0, 0, sizeX, sizeY, 0, deg, font, str};
 }
 
 struct TBox {
@@ -64,6 +50,13 @@ struct TBox {
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
+    }
+    // Lies in cells (give or take a twentieth of the test's sizes).
+    void ExpectInside(const TBox& cells) const {
+        EXPECT_GE(x0, cells.x0 - 0.2);
+        EXPECT_GE(y0, cells.y0 - 0.2);
+        EXPECT_LE(x1, cells.x1 + 0.2);
+        EXPECT_LE(y1, cells.y1 + 0.2);
     }
 };
 
@@ -105,69 +98,55 @@ struct TextConversion : ::testing::Test {
             const T3DdataField f = fig.Fig3D(static_cast<size_t>(i));
             for (int c = 0; c < FigCornerCount(f.typ); ++c)
                 boxes[f.lay].Add(f.p[c].x, f.p[c].y);
-            if (f.typ == kFigTypTri) {
-                EXPECT_GT((f.p[1].x - f.p[0].x) * (f.p[2].y - f.p[0].y) -
-                              (f.p[1].y - f.p[0].y) * (f.p[2].x - f.p[0].x),
-                          0)
-                    << "layer " << f.lay;
-            }
+            EXPECT_TRUE(f.typ != kFigTypTri || TFigList::FigFaceNormal(f).z > 0) << f.lay;
         }
         return boxes;
     }
 };
 
-// Each writing mode fills the cells it is laid in: the geometry lies in them and spans most of
-// them. The cells are those of two full-width squares, 3 wide and 4 high unless said.
+// Each writing mode lays its glyphs in its cells: a square fills most of them, a stroke "一"
+// runs across the page (stroke 1) or up it (stroke 2). Cells of full-width characters are 3
+// wide and 4 high unless the sizes say otherwise. Outlines keep to the same cells.
 TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     struct TMode {
         const char* name;
         TEntJwwMoji text;
         TBox cells;
+        int stroke;
     };
+    const std::string vt = "@ＭＳ ゴシック";
     const TMode modes[] = {
-        {"along x", Text("■■", 10, 20, 0, 3, 4, Att(2, 1)), {10, 20, 16, 24}},
-        {"turned a quarter", Text("■■", 10, 20, 90, 3, 4, Att(2, 2)), {6, 20, 10, 26}},
-        {"sizes exchanged", Text("■■", 10, 20, 0, 4, 3, Att(2, 3, 0x20)), {10, 20, 16, 24}},
-        {"mirrored width", Text("■■", 10, 20, 0, -3, 4, Att(2, 4)), {4, 20, 10, 24}},
-        {"one-byte halves", Text("II", 10, 20, 0, 3, 4, Att(2, 5)), {10, 20, 13, 24}},
-        {"vertical face",
-         Text("■■", 10, 20, -90, 3, 4, Att(2, 6, 0x20), "@ＭＳ ゴシック"),
-         {10, 12, 13, 20}},
+        {"along x", Text("■■", 10, 20, 0, 3, 4, Att(2, 1)), {10, 20, 16, 24}, 0},
+        {"turned a quarter", Text("■■", 10, 20, 90, 3, 4, Att(2, 2)), {6, 20, 10, 26}, 0},
+        {"sizes exchanged", Text("■■", 10, 20, 0, 4, 3, Att(2, 3, 0x20)), {10, 20, 16, 24}, 0},
+        {"mirrored width", Text("■■", 10, 20, 0, -3, 4, Att(2, 4)), {4, 20, 10, 24}, 0},
+        {"one-byte halves", Text("II", 10, 20, 0, 3, 4, Att(2, 5)), {10, 20, 13, 24}, 0},
+        {"vertical face", Text("■■", 10, 20, -90, 3, 4, Att(2, 6, 0x20), vt), {10, 12, 13, 20}, 0},
+        {"upright stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 7, 0x20), vt), {10, 16, 13, 20}, 1},
+        {"lying stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 8)), {10, 17, 14, 20}, 2},
     };
     test::TJwwWriter w;
     for (const TMode& m : modes)
         w.AddText(m.text);
     Read(w);
-    Convert();
-    const auto boxes = Boxes();
-    for (const TMode& m : modes) {
-        SCOPED_TRACE(m.name);
-        const auto it = boxes.find(m.text.att.nLayer);
-        ASSERT_NE(it, boxes.end());
-        const TBox& b = it->second;
-        const double slack = 0.05 * 4;
-        EXPECT_GE(b.x0, m.cells.x0 - slack);
-        EXPECT_GE(b.y0, m.cells.y0 - slack);
-        EXPECT_LE(b.x1, m.cells.x1 + slack);
-        EXPECT_LE(b.y1, m.cells.y1 + slack);
-        EXPECT_GT(b.x1 - b.x0, 0.5 * (m.cells.x1 - m.cells.x0));
-        EXPECT_GT(b.y1 - b.y0, 0.5 * (m.cells.y1 - m.cells.y0));
+    for (const TTextShape shape : {TTextShape::Filled, TTextShape::Outline}) {
+        conv.Settings.TextShape = shape;
+        Convert();
+        const auto boxes = Boxes();
+        for (const TMode& m : modes) {
+            SCOPED_TRACE(m.name);
+            ASSERT_EQ(boxes.count(m.text.att.nLayer), 1u);
+            const TBox& b = boxes.at(m.text.att.nLayer);
+            b.ExpectInside(m.cells);
+            const double wx = b.x1 - b.x0, wy = b.y1 - b.y0;
+            if (m.stroke == 0) {
+                EXPECT_GT(wx, 0.5 * (m.cells.x1 - m.cells.x0));
+                EXPECT_GT(wy, 0.5 * (m.cells.y1 - m.cells.y0));
+            } else {
+                EXPECT_GT(m.stroke == 1 ? wx : wy, 3 * (m.stroke == 1 ? wy : wx));
+            }
+        }
     }
-}
-
-// On a baseline running down, a vertical face stands its full-width glyphs upright: the
-// stroke of "一" runs across the page, where the plain face lays it along the baseline.
-TEST_F(TextConversion, VerticalFacesStandFullWidthGlyphsUpright) {
-    test::TJwwWriter w;
-    w.AddText(Text("一", 0, 0, -90, 4, 4, Att(2, 1), "@ＭＳ ゴシック"));
-    w.AddText(Text("一", 0, 0, -90, 4, 4, Att(2, 2)));
-    Read(w);
-    Convert();
-    const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    const TBox &upright = boxes.at(1), &lying = boxes.at(2);
-    EXPECT_GT(upright.x1 - upright.x0, 3 * (upright.y1 - upright.y0));
-    EXPECT_GT(lying.y1 - lying.y0, 3 * (lying.x1 - lying.x0));
 }
 
 // Texts follow the object filters as the other entities do: their own text filter, hidden
@@ -180,8 +159,7 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
     w.AddText(Text("A", 0, 0, 0, 3, 3, Att(9, 2)));
     w.AddText(Text("A", 0, 0, 0, 3, 3, Att(2, 3)));
     TEntJwwSunpo dim;
-    dim.att = Att(2, 4);
-    dim.Sen.att = Att(2, 4);
+    dim.att = dim.Sen.att = Att(2, 4);
     dim.Sen.end_x = 100;
     dim.Moji = Text("100", 40, 1, 0, 3, 3, Att(2, 5));
     w.AddDimension(dim);
@@ -189,14 +167,9 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
     w.AddText(Text("", 0, 0, 0, 3, 3, Att(2, 7)));
     TEntJwwBlockDef def;
     def.nNumber = 1;
-    def.strName = "label";
     test::AddMember(def, Text("B", 0, 0, 0, 3, 3, Att(2, 8)));
     w.AddBlockDef(def);
-    TEntJwwBlock insert;
-    insert.att = Att(2, 8);
-    insert.dBairitsuX = insert.dBairitsuY = 1;
-    insert.nNumber = 1;
-    w.AddBlock(insert);
+    w.AddBlock({Att(2, 8), 0, 0, 1, 1, 0, 1});
 
     struct TCase {
         const char* name;
@@ -246,11 +219,7 @@ TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
         {"no angle", Text("AB", 100, 100, kNaN, 3, 3, Att(2, 1)), 0},
         {"infinite angle", Text("AB", 100, 100, kInf, 3, 3, Att(2, 1)), 0},
         {"unpaired lead byte", Text("A\x81", 100, 100, 0, 3, 3, Att(2, 1)), 2},
-        {"lone surrogate",
-         Text("\xED\xA0\x80"
-              "A",
-              100, 100, 0, 3, 3, Att(2, 1)),
-         2},
+        {"lone surrogate", Text("\xED\xA0\x80Z", 100, 100, 0, 3, 3, Att(2, 1)), 2},
     };
     test::TJwwWriter w;
     w.AddText(Text("A", 0, 0, 0, 3, 3, Att(2, 1)));
@@ -263,10 +232,8 @@ TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
         EXPECT_TRUE(conv.BudgetStop().empty());
         for (int i = 0; i < fig.Fig3DN(); ++i) {
             const T3DdataField f = fig.Fig3D(static_cast<size_t>(i));
-            for (int k = 0; k < FigCornerCount(f.typ); ++k) {
-                ASSERT_TRUE(std::isfinite(f.p[k].x) && std::isfinite(f.p[k].y));
-                ASSERT_FALSE(f.p[k].x == 0 && f.p[k].y == 0);
-            }
+            for (int k = 0; k < FigCornerCount(f.typ); ++k)
+                ASSERT_TRUE(std::isfinite(f.p[k].x) && std::isfinite(f.p[k].y) && f.p[k].x != 0);
         }
     }
     conv.GlyphBudget = 1000;
@@ -282,15 +249,8 @@ TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
 // from their start towards their end.
 TEST_F(TextConversion, DosTextsTakeTheirTextType) {
     test::TJwkFile k;
-    test::TJwcTextRec t;
-    t.x1 = 10;
-    t.y1 = 20;
-    t.x2 = 10;
-    t.y2 = 30;
-    t.no = 4;  // 4 mm, pen 2
-    t.lay = 1;
-    t.text = "\x81\xA1";  // a full-width square
-    k.texts = {t};
+    // A full-width square of text type 4: 4 mm, pen 2.
+    k.texts = {{10, 20, 10, 30, "\x81\xA1", 4, 1}};
     TJwkData jwk;
     const std::vector<std::byte> bytes = test::EncodeJwk(k);
     ASSERT_TRUE(jwk.FileInBytes(bytes));
@@ -299,56 +259,43 @@ TEST_F(TextConversion, DosTextsTakeTheirTextType) {
     EXPECT_EQ(fig.Fig3DMoves(), 0);
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.count(1), 1u);
-    const TBox& b = boxes.at(1);
-    EXPECT_GE(b.x0, 6 - 0.2);
-    EXPECT_LE(b.x1, 10 + 0.2);
-    EXPECT_GE(b.y0, 20 - 0.2);
-    EXPECT_LE(b.y1, 24 + 0.2);
-    EXPECT_GT(b.y1 - b.y0, 2);
+    boxes.at(1).ExpectInside({6, 20, 10, 24});
+    EXPECT_GT(boxes.at(1).y1 - boxes.at(1).y0, 2);
     EXPECT_EQ(fig.Fig3D(0).col, 2);
 }
 
 // Laid out by the width of each character in code page 932, a stored text ends at its stored
 // end E. The texts that do not are the settings the program keeps as texts of no length.
 TEST(TextLayout, EndsWhereTheStoredTextsEnd) {
-    size_t agree = 0, all = 0, unexplained = 0;
+    size_t agree = 0, all = 0;
     TCp932Widths widths;
     const auto check = [&](const TEntJwwMoji& m) {
         const auto f = TextFrameOf(m);
         ASSERT_TRUE(f);
         const double len = TextLayoutLength(m.str, f->w, f->d, widths);
-        const double ex = f->sx + len * f->ux, ey = f->sy + len * f->uy;
         const double stored = std::hypot(m.end_x - m.start_x, m.end_y - m.start_y);
         ++all;
-        if (std::hypot(ex - m.end_x, ey - m.end_y) <= 0.01 * stored) {
-            ++agree;
-        } else if (stored != 0) {
-            ++unexplained;
-            ADD_FAILURE() << m.str;
+        const bool ends = std::hypot(f->sx + len * f->ux - m.end_x,
+                                     f->sy + len * f->uy - m.end_y) <= 0.01 * stored;
+        agree += ends;
+        EXPECT_TRUE(ends || stored == 0) << m.str;
+    };
+    const auto each = [&]<typename TData>(const char* ext) {
+        for (const auto& file : test::CorpusFiles(ext)) {
+            const std::u8string u8 = file.u8string();
+            TData d;
+            ASSERT_TRUE(d.FileIn(std::string(u8.begin(), u8.end())));
+            d.BlockExplode();
+            for (int i = 0; i < d.EntMojiN; ++i)
+                check(d.EntMoji[i]);
+            for (int i = 0; i < d.EntSunpoN; ++i)
+                check(d.EntSunpo[i].Moji);
         }
     };
-    const auto walk = [&](auto& d) {
-        d.BlockExplode();
-        for (int i = 0; i < d.EntMojiN; ++i)
-            check(d.EntMoji[i]);
-        for (int i = 0; i < d.EntSunpoN; ++i)
-            check(d.EntSunpo[i].Moji);
-    };
-    for (const auto& file : test::CorpusFiles(".jww")) {
-        TJwwData d;
-        const std::u8string u8 = file.u8string();
-        ASSERT_TRUE(d.FileIn(std::string(u8.begin(), u8.end())));
-        walk(d);
-    }
-    for (const auto& file : test::CorpusFiles(".jws")) {
-        TJwsData d;
-        const std::u8string u8 = file.u8string();
-        ASSERT_TRUE(d.FileIn(std::string(u8.begin(), u8.end())));
-        walk(d);
-    }
+    each.operator()<TJwwData>(".jww");
+    each.operator()<TJwsData>(".jws");
     if (all == 0) GTEST_SKIP() << "no corpus";
-    RecordProperty("share", std::to_string(static_cast<double>(agree) / static_cast<double>(all)));
-    EXPECT_EQ(unexplained, 0u);
+    RecordProperty("agree", std::to_string(agree) + " of " + std::to_string(all));
     EXPECT_GE(agree * 10, all * 9);
 }
 
