@@ -81,7 +81,7 @@ TEST_F(CliOnSample, InfoMarksFilesThatFailTheirCheck) {
 // A name in a legacy code page is no UTF-8; the line must still be JSON that a strict reader
 // takes, with the drawing's counts.
 TEST_F(CliOnSample, InfoOfANameThatIsNoUtf8IsStillJson) {
-    if (!test::HaveCommand("python3")) GTEST_SKIP() << "python3 not installed";
+    if (!test::RequireShellCommand("python3")) return;
     const std::string name = dir_.File("\x90\x7D\x96\xCA.jww");  // a drawing's name in CP932
     WriteBytes(name, test::SampleDrawingBytes());
     const auto r = RunCommand("'" + cli_ + "' --info '" + name +

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/Glyphs.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/CodePage.h"
 
@@ -227,7 +228,9 @@ TEST(Glyphs, BlankAndMissingGlyphs) {
     for (const char* path : kFonts) {
         SCOPED_TRACE(path);
         const auto font = LoadFont(path);
-        if (!font) GTEST_SKIP() << "font not installed: " << path;
+        if (!test::RequireTool("the IPA fonts (fonts-ipafont-gothic, fonts-ipafont-mincho)",
+                               font != nullptr))
+            return;
         ASSERT_TRUE(font->Valid());
         const TGlyphMesh space = font->MakeGlyph(U' ', TTextShape::Filled);
         EXPECT_TRUE(space.Points.empty());
@@ -246,7 +249,9 @@ TEST(Glyphs, BlankAndMissingGlyphs) {
 
 TEST(Glyphs, CacheKeepsTheMostRecentlyMade) {
     const auto font = LoadFont(kFonts[0]);
-    if (!font) GTEST_SKIP() << "font not installed";
+    if (!test::RequireTool("the IPA fonts (fonts-ipafont-gothic, fonts-ipafont-mincho)",
+                           font != nullptr))
+        return;
     TGlyphCache cache(font.get(), nullptr, 2);
     EXPECT_EQ(cache.Glyph(TFace::Mincho, U'a', TTextShape::Filled), nullptr);
     const TGlyphMesh a = *cache.Glyph(TFace::Gothic, U'a', TTextShape::Filled);
@@ -275,7 +280,9 @@ TEST(Glyphs, TrianglesFillEveryJisX0208GlyphExactly) {
     for (const char* path : kFonts) {
         SCOPED_TRACE(path);
         const auto font = LoadFont(path);
-        if (!font) GTEST_SKIP() << "font not installed: " << path;
+        if (!test::RequireTool("the IPA fonts (fonts-ipafont-gothic, fonts-ipafont-mincho)",
+                               font != nullptr))
+            return;
         ASSERT_TRUE(font->Valid());
         int missing = 0, failed = 0;
         for (size_t i = 0; i < cps.size(); i += kStride) {

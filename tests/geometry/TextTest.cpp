@@ -21,6 +21,7 @@
 #include "jww/JwwData.h"
 #include "support/JwcEncoder.h"
 #include "support/JwwEncoder.h"
+#include "support/RequireTool.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
@@ -70,7 +71,9 @@ struct TextConversion : ::testing::Test {
 
     void SetUp() override {
         std::ifstream in("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", std::ios::binary);
-        if (!in) GTEST_SKIP() << "no Gothic font";
+        if (!test::RequireTool("the IPA fonts (fonts-ipafont-gothic, fonts-ipafont-mincho)",
+                               static_cast<bool>(in)))
+            return;
         gothic =
             std::make_unique<TFont>(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
         glyphs = std::make_unique<TGlyphCache>(gothic.get(), gothic.get());
@@ -294,7 +297,7 @@ TEST(TextLayout, EndsWhereTheStoredTextsEnd) {
     };
     each.operator()<TJwwData>(".jww");
     each.operator()<TJwsData>(".jws");
-    if (all == 0) GTEST_SKIP() << "no corpus";
+    if (!test::RequireTool("the corpus (../shared/corpus)", all != 0)) return;
     RecordProperty("agree", std::to_string(agree) + " of " + std::to_string(all));
     EXPECT_GE(agree * 10, all * 9);
 }
