@@ -468,8 +468,9 @@ TEST_F(CliConversion, EveryCorpusFileConvertsIntoAValidDocument) {
     std::vector<std::string> names;
     for (const auto& f : files)
         names.push_back(Utf8FromPath(f));
-    // Solids on, so that quadrilaterals and triangles reach the documents as well.
-    const test::TCommandResult r = Cli(dir.File(""), names, "--solids=on");
+    // Solids and texts on, so that quadrilaterals, triangles and glyphs reach the documents as
+    // well (with texts off the documents are held to their fixed hashes elsewhere).
+    const test::TCommandResult r = Cli(dir.File(""), names, "--solids=on --texts=on");
     EXPECT_EQ(r.status, 0) << r.out;
 
     for (const std::string& src : names) {
@@ -483,6 +484,7 @@ TEST_F(CliConversion, EveryCorpusFileConvertsIntoAValidDocument) {
         TInProcess run;
         TConvertSettings s;
         s.CB6 = true;
+        s.Texts = true;
         ASSERT_TRUE(run.Convert(src, s));
         // A symbol may hold all its geometry in definitions that nothing inserts (a document
         // without geometry is still valid), so no file is required to yield primitives.
