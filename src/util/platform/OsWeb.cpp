@@ -49,7 +49,7 @@ EM_JS(int, DecodeShiftJis, (const char* data, int size), {
                 i += len;
             }
         }
-        text = parts.join('');
+        text = parts.join("");
     }
     Module.velmoraDecoded = new TextEncoder().encode(text);
     return Module.velmoraDecoded.length;
@@ -59,61 +59,6 @@ EM_JS(void, CopyDecoded, (char* out), {
     HEAPU8.set(Module.velmoraDecoded, out);
     Module.velmoraDecoded = null;
 });
-
-// Encodes the UTF-8 text and keeps the bytes for CopyEncoded; returns their number. The table is
-// made once, by decoding every two-byte sequence, and kept on the module. Where a character has
-// several sequences the code page's own encoder takes the first, except that the NEC-selected
-// IBM extensions (lead bytes 0xED, 0xEE) give way to the IBM rows; a character the code page
-// lacks becomes one "?", a character beyond the BMP too.
-EM_JS(int, EncodeShiftJis, (const char* data, int size), {
-    if (!Module.velmoraCp932Encoder) {
-        const table = new Map();
-        const decoder = new TextDecoder('shift_jis', {fatal : true});
-        const leads = [];
-        for (let b = 0x81; b <= 0x9F; b++) leads.push(b);
-        for (let b = 0xE0; b <= 0xFC; b++) if (b != 0xED && b != 0xEE) leads.push(b);
-        leads.push(0xED, 0xEE);
-        const pair = new Uint8Array(2);
-        for (const lead of leads) {
-            for (let trail = 0x40; trail <= 0xFC; trail++) {
-                if (trail == 0x7F) continue;
-                pair[0] = lead;
-                pair[1] = trail;
-                let ch = null;
-                try {
-                    ch = decoder.decode(pair);
-                } catch (e) {
-                    ch = null;
-                }
-                if (ch != null && ch.length == 1 && !table.has(ch)) table.set(ch, [lead, trail]);
-            }
-        }
-        Module.velmoraCp932Encoder = table;
-    }
-    const table = Module.velmoraCp932Encoder;
-    const text = new TextDecoder('utf-8').decode(HEAPU8.subarray(data, data + size));
-    const out = [];
-    for (const ch of text) {
-        const c = ch.codePointAt(0);
-        if (c < 0x80) {
-            out.push(c);
-        } else if (c >= 0xFF61 && c <= 0xFF9F) {
-            out.push(c - 0xFF61 + 0xA1);
-        } else if (table.has(ch)) {
-            out.push(...table.get(ch));
-        } else {
-            out.push(0x3F);
-        }
-    }
-    Module.velmoraEncoded = Uint8Array.from(out);
-    return out.length;
-});
-
-EM_JS(void, CopyEncoded, (char* out), {
-    HEAPU8.set(Module.velmoraEncoded, out);
-    Module.velmoraEncoded = null;
-});
-// clang-format on
 
 // Encodes the UTF-8 text and keeps the bytes for CopyEncoded; returns their number. The table is
 // made once, by decoding every two-byte sequence, and kept on the module. Where a character has
