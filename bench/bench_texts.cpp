@@ -1,7 +1,10 @@
 // Speed of drawing texts as glyphs on one processor: a drawing of 100,000 texts of ten
 // characters each (kana, kanji and Latin mixed, in both faces) converted with texts on, in
 // glyphs per second once every glyph has been made (the first conversion makes them; the
-// median of the later ones is reported), and the ratio to the same drawing with texts off.
+// median of the later ones is reported), and the ratio to the same drawing with texts off. A
+// text-only drawing converts in no time with texts off, so the run also measures the floor
+// under any conversion that yields as many primitives: writing the list's bytes once into fresh
+// memory, as the list does, and prints the ratio to that.
 // The fonts are found as the program finds them (beside it, then where the system keeps them).
 //
 // Usage: bench_texts [--texts=N] [--runs=N] [--shape=filled|outline]
@@ -9,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,17 @@ double ConvertOnce(TConversionEngine& engine, TJwwData& d, int& primitives) {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
+// Seconds to write bytes once into memory fresh from the system.
+double TouchOnce(size_t bytes) {
+    const auto t0 = Clock::now();
+    std::unique_ptr<char[]> block(new char[bytes]);
+    std::memset(block.get(), 1, bytes);
+    volatile char sink = block[bytes / 2];
+    (void)sink;
+    block.reset();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +140,14 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r)
         off.push_back(ConvertOnce(engine, d, primitives));
 
-    const double tOn = Median(on), tOff = Median(off);
+    const size_t corners = shape == TTextShape::Filled ? 3 : 2;
+    const size_t listBytes =
+        static_cast<size_t>(primitivesOn) * (sizeof(TFigEntry) + corners * sizeof(T2Dpoint));
+    std::vector<double> touch;
+    for (int r = 0; r < runs; ++r)
+        touch.push_back(TouchOnce(listBytes));
+
+    const double tOn = Median(on), tOff = Median(off), tTouch = Median(touch);
     std::printf("fonts loaded in %.3f s\n", loadSeconds);
     std::printf("%-10s %8s %10s %12s %10s %14s\n", "shape", "texts", "glyphs", "primitives",
                 "convert s", "glyphs/s");
@@ -132,5 +155,7 @@ int main(int argc, char** argv) {
                 shape == TTextShape::Filled ? "filled" : "outline", texts, glyphs, primitivesOn,
                 tOn, glyphs / tOn, first);
     std::printf("texts off: %.4f s; on/off ratio %.1fx\n", tOff, tOn / std::max(tOff, 1e-9));
+    std::printf("writing the list's %.0f MB into fresh memory: %.3f s; conversion / that %.2fx\n",
+                static_cast<double>(listBytes) / 1e6, tTouch, tOn / std::max(tTouch, 1e-9));
     return 0;
 }
