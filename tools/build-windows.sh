@@ -31,6 +31,16 @@ cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_
     -DVELMORA_WERROR=ON -DVELMORA_GUI=OFF -DVELMORA_TESTS=$tests $launcher
 cmake --build "$dir" -j2
 
+# The tests run two at a time through one Wine prefix: made here once, so that the first two do
+# not race to create it (one of them then fails to reach the Wine server it just started).
+if [ "$tests" = ON ]; then
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    prefix="$(cd "$dir" && pwd)/wineprefix"
+    WINEPREFIX="$prefix" WINEDEBUG=-all "$wine" wineboot -i >/dev/null 2>&1 || true
+    WINEPREFIX="$prefix" "$wineserver" -w || true
+fi
+
 version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage="$dir/stage/velmora-$version"
 rm -rf "$dir/stage"
