@@ -25,7 +25,8 @@ TFace FaceOfFontName(const std::string& fontName);
 // em box.
 struct TGlyphMesh {
     std::vector<T2Dpoint> Points;
-    bool Missing = false;  // the font has no glyph for the code point: this is its missing-glyph box
+    bool Missing =
+        false;  // the font has no glyph for the code point: this is its missing-glyph box
 };
 
 // A TrueType font read from its file's bytes (which it keeps). Never throws on bad bytes:

@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 double SrgbToLinear(uint32_t byte) {
     const double c = byte / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);

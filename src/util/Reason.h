@@ -8,29 +8,29 @@ namespace velmora {
 // reads for it come from the message catalogue of the application, never from here.
 enum class TReason : uint8_t {
     None,
-    Missing,             // the file does not exist (or vanished before it was read)
-    InUse,               // another program holds it open without sharing
-    Denied,              // the system refuses to let this user read it
-    Unreadable,          // any other failure of the system while opening or reading
-    Empty,               // the file has no bytes
-    NotThisKind,         // the magic or the layout of its kind is absent
-    UnsupportedVersion,  // the magic is right, the version is one no reader takes
-    NoReader,            // no reader for its extension
-    OutOfMemory,         // memory was refused while reading, converting or writing
-    Damaged,             // reading stopped early at a byte (converted in part)
-    Budget,              // the explosion of its blocks hit a budget (converted in part)
-    BranchesTaken,       // every branch number of the output name is taken
-    OutputNotCreatable,  // the output folder does not let the document be created
+    Missing,                // the file does not exist (or vanished before it was read)
+    InUse,                  // another program holds it open without sharing
+    Denied,                 // the system refuses to let this user read it
+    Unreadable,             // any other failure of the system while opening or reading
+    Empty,                  // the file has no bytes
+    NotThisKind,            // the magic or the layout of its kind is absent
+    UnsupportedVersion,     // the magic is right, the version is one no reader takes
+    NoReader,               // no reader for its extension
+    OutOfMemory,            // memory was refused while reading, converting or writing
+    Damaged,                // reading stopped early at a byte (converted in part)
+    Budget,                 // the explosion of its blocks hit a budget (converted in part)
+    BranchesTaken,          // every branch number of the output name is taken
+    OutputNotCreatable,     // the output folder does not let the document be created
     NameTakenWhileWriting,  // the output name appeared while the document was written
-    WriteFailed,         // the document could not be written completely
-    Stopped,             // a stop asked for during the file abandoned it
-    Internal,            // an unexpected exception; its message travels beside the code
+    WriteFailed,            // the document could not be written completely
+    Stopped,                // a stop asked for during the file abandoned it
+    Internal,               // an unexpected exception; its message travels beside the code
 };
 
 // A reader's answer to whether it takes a file, read from the file's first bytes only.
 struct TFileCheck {
     bool Accepted = false;
-    int32_t Version = 0;  // the version field when the magic was found; 0 otherwise
+    int32_t Version = 0;             // the version field when the magic was found; 0 otherwise
     TReason Reason = TReason::None;  // None when Accepted
 };
 

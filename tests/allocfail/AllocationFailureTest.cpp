@@ -159,7 +159,8 @@ TOutcome RunRefusing(const std::string& src, TOutputFormat format, long refuse) 
     }
     o.Left = FilesIn(out.Path());
     o.WorkLeft = FilesIn(work.Path());
-    const fs::path doc = out.Path() / PathFromUtf8(src).stem().replace_extension(OutputExtension(format));
+    const fs::path doc =
+        out.Path() / PathFromUtf8(src).stem().replace_extension(OutputExtension(format));
     if (fs::exists(doc)) o.Document = Timeless(test::ReadBytes(doc));
     return o;
 }

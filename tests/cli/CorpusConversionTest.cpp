@@ -145,8 +145,8 @@ void ExpectValidAgainstSchema(const std::string& file) {
         !test::RequireShellCommand("xmllint")) {
         return;
     }
-    const test::TCommandResult r = RunCommand("xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) +
-                                              " " + Quote(file) + " 2>&1");
+    const test::TCommandResult r = RunCommand(
+        "xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) + " " + Quote(file) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
