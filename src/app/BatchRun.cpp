@@ -128,6 +128,15 @@ void TBatchRun::CaptureSettings() {
     s.Format = (f.ComboBox3 == 1 || f.ComboBox3 == 2) ? static_cast<TOutputFormat>(f.ComboBox3)
                                                       : TOutputFormat::Dae;
     s.TextShape = f.ComboBox4 == 1 ? TTextShape::Outline : TTextShape::Filled;
+    s.LineTypes = f.CheckBox8;
+    s.LineWidth = !f.CheckBox9       ? TLineWidth::Off
+                  : f.ComboBox5 == 1 ? TLineWidth::Fixed
+                                     : TLineWidth::Pen;
+    s.Colors = f.ComboBox6 == 1 ? TColors::Print : TColors::Screen;
+    double width = TextToReal(f.Edit8);
+    if (width <= 0) width = 0.5;
+    s.LineWidthMm = Clamp(width, 0.001, 100.0);
+    f.Edit8 = RealToText(s.LineWidthMm);
 
     double ten = TextToReal(f.Edit2);
     if (ten == 0) ten = 1;

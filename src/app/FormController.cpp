@@ -12,7 +12,7 @@ namespace {
 
 // The texts a run changes itself: the clamped edits and the folder of the last ask-every-time
 // choice.
-constexpr const char* kRunTexts[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7"};
+constexpr const char* kRunTexts[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"};
 
 }  // namespace
 
@@ -154,8 +154,8 @@ void TFormController::ShowLogPage() {
 }
 
 void TFormController::FormTextsChanged(const TFormState& st) {
-    const std::string* const texts[] = {&st.Edit2, &st.Edit3, &st.Edit4,
-                                        &st.Edit5, &st.Edit6, &st.Edit7};
+    const std::string* const texts[] = {&st.Edit2, &st.Edit3, &st.Edit4, &st.Edit5,
+                                        &st.Edit6, &st.Edit7, &st.Edit8};
     for (size_t i = 0; i < std::size(kRunTexts); ++i)
         view_.SetText(kRunTexts[i], *texts[i]);
     view_.SetText("LabelPreFolder", st.LabelPreFolder);

@@ -23,7 +23,7 @@ inline constexpr const char* kSettingsNotSaved = "設定ファイルを保存で
 
 // The client area at creation, in pixels at 96 dots per inch, and the window's font.
 inline constexpr int kClientWidth = 473;
-inline constexpr int kClientHeight = 457;
+inline constexpr int kClientHeight = 501;
 inline constexpr const char* kFontFace = "ＭＳ ゴシック";
 inline constexpr int kFontPixels = 13;
 inline constexpr int kLogFontPixels = 12;

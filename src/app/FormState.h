@@ -24,23 +24,28 @@ struct TFormState {
     int Fidx = 1;
     std::string gstyle = "Windows";
 
-    bool CheckBox1 = true;     // hidden layers
-    bool CheckBox2 = true;     // auxiliary colour / line type
-    bool CheckBox3 = true;     // dimensions
-    bool CheckBox4 = true;     // hatching
-    bool CheckBox5 = true;     // points
-    bool CheckBox6 = false;    // solids
-    bool CheckBox7 = false;    // texts (off keeps the documents of earlier versions)
-    int ComboBox1 = 0;         // item index of the scale list; -1 or out of range: no selection
-    int ComboBox2 = 0;         // item index of the point-marker list
-    int ComboBox3 = 0;         // item index of the output-format list (TOutputFormat)
-    int ComboBox4 = 0;         // item index of the text-shape list (TTextShape)
-    std::string Edit2 = "1";   // point-marker size
-    std::string Edit3 = "12";  // division count
-    std::string Edit4 = "10";  // angle per segment, degrees
-    std::string Edit5 = "4";   // least count, angle mode
-    std::string Edit6 = "10";  // length per segment
-    std::string Edit7 = "4";   // least count, length mode
+    bool CheckBox1 = true;    // hidden layers
+    bool CheckBox2 = true;    // auxiliary colour / line type
+    bool CheckBox3 = true;    // dimensions
+    bool CheckBox4 = true;    // hatching
+    bool CheckBox5 = true;    // points
+    bool CheckBox6 = false;   // solids
+    bool CheckBox7 = false;   // texts (off keeps the documents of earlier versions)
+    bool CheckBox8 = false;   // line types (off, as every setting added since, for the same reason)
+    bool CheckBox9 = false;   // lines as bands of a width
+    int ComboBox5 = 0;        // item index of the width list: the pen's width, or Edit8
+    int ComboBox6 = 0;        // item index of the colour list (TColors)
+    int ComboBox1 = 0;        // item index of the scale list; -1 or out of range: no selection
+    int ComboBox2 = 0;        // item index of the point-marker list
+    int ComboBox3 = 0;        // item index of the output-format list (TOutputFormat)
+    int ComboBox4 = 0;        // item index of the text-shape list (TTextShape)
+    std::string Edit2 = "1";  // point-marker size
+    std::string Edit3 = "12";   // division count
+    std::string Edit4 = "10";   // angle per segment, degrees
+    std::string Edit5 = "4";    // least count, angle mode
+    std::string Edit6 = "10";   // length per segment
+    std::string Edit7 = "4";    // least count, length mode
+    std::string Edit8 = "0.5";  // fixed line width, paper millimetres
 
     // Output folder: n = 1 desktop, 2 documents, 3 beside the source, 4 EditFl1, 5 ask.
     bool RadioButtonFl(int n) const { return flChecked_ == n; }

@@ -17,6 +17,10 @@ constexpr const char* kMarkerItems[] = {"＋", "×", "□", "◇", "○", "■",
 constexpr const char* kFormatItems[] = {"COLLADA", "COLLADA (compact)", "glTF (.glb)"};
 // In the order of TTextShape.
 constexpr const char* kTextShapeItems[] = {"塗りつぶし", "輪郭"};
+// The width of a band: its pen's, or the one of Edit8.
+constexpr const char* kLineWidthItems[] = {"ペン幅", "固定幅"};
+// In the order of TColors.
+constexpr const char* kColorItems[] = {"画面の色", "印刷の色"};
 
 std::string Flag(bool on) {
     return on ? "1" : "0";
@@ -102,6 +106,20 @@ constexpr TFormControl kControls[] = {
     Plain("Label15", K::Label, "文字の変換形状："),
     {"ComboBox4", K::Combo, "", kTextShapeItems, 0,
      [](const TFormState& s) { return std::to_string(s.ComboBox4); }},
+    {"CheckBox8", K::Check, "線種", {}, 0, [](const TFormState& s) { return Flag(s.CheckBox8); }},
+    {"CheckBox9",
+     K::Check,
+     "線を面で出力",
+     {},
+     0,
+     [](const TFormState& s) { return Flag(s.CheckBox9); }},
+    {"ComboBox5", K::Combo, "", kLineWidthItems, 0,
+     [](const TFormState& s) { return std::to_string(s.ComboBox5); }},
+    {"Edit8", K::Edit, "", {}, 8, [](const TFormState& s) { return s.Edit8; }},
+    Plain("Label16", K::Label, "mm(図寸)"),
+    Plain("Label17", K::Label, "色："),
+    {"ComboBox6", K::Combo, "", kColorItems, 0,
+     [](const TFormState& s) { return std::to_string(s.ComboBox6); }},
     Plain("Label4", K::Label, "保存時の座標倍率："),
     {"ComboBox1", K::Combo, "", kScaleItems, 0,
      [](const TFormState& s) { return std::to_string(s.ComboBox1); }},

@@ -13,7 +13,7 @@ namespace {
 constexpr int kLineCount = 31;
 // Lines after the first 31 (output format, texts, text shape); a file without them gives their
 // defaults.
-constexpr int kExtraLineCount = 3;
+constexpr int kExtraLineCount = 8;
 
 std::string RealTextNormalised(const std::string& s) {
     return RealToText(TextToReal(s));
@@ -116,6 +116,21 @@ void ApplyLine(int index, const std::string& line, TFormState& st) {
         case 34:
             if (!line.empty()) st.ComboBox4 = TextToInt(line);
             break;
+        case 35:
+            st.CheckBox8 = TextToBool(line);
+            break;
+        case 36:
+            st.CheckBox9 = TextToBool(line);
+            break;
+        case 37:
+            if (!line.empty()) st.ComboBox5 = TextToInt(line);
+            break;
+        case 38:
+            if (!line.empty()) st.Edit8 = RealTextNormalised(line);
+            break;
+        case 39:
+            if (!line.empty()) st.ComboBox6 = TextToInt(line);
+            break;
         default:
             break;
     }
@@ -157,6 +172,11 @@ std::array<std::string, kLineCount + kExtraLineCount> Lines(const TFormState& st
         IntToText(st.ComboBox3),
         BoolToText(st.CheckBox7),
         IntToText(st.ComboBox4),
+        BoolToText(st.CheckBox8),
+        BoolToText(st.CheckBox9),
+        IntToText(st.ComboBox5),
+        st.Edit8,
+        IntToText(st.ComboBox6),
     };
 }
 

@@ -163,6 +163,8 @@ void TgraAttribute::SetDefaultColor() {
     for (TjwvColor& c : jwvCol)
         c.color = ForeColor;
     const std::array<uint32_t, 25>* preset = nullptr;
+    for (size_t i = 0; i < jwvCol.size(); ++i)
+        jwvCol[i].print = i < kLightColors.size() ? kLightColors[i] : 0xFF000000;
     if (BkColor == 0) preset = &kLightColors;
     if (BkColor == 1) preset = &kDarkColors;
     if (preset == nullptr) return;
@@ -262,6 +264,15 @@ uint32_t TgraAttribute::GetAttrColcol_(int n) const {
     if (!ColValid(n)) return BackColor;
     const uint32_t c = jwvCol[n].color;
     return PrintMode ? PrintColor(n, c) : c;
+}
+
+void TgraAttribute::SetAttrPrintCol(int jn, uint32_t col) {
+    const int n = GetColSlot(jn);
+    if (ColValid(n)) jwvCol[static_cast<size_t>(n)].print = col;
+}
+
+uint32_t TgraAttribute::GetAttrPrintCol_(int n) const {
+    return ColValid(n) ? jwvCol[static_cast<size_t>(n)].print : 0xFF000000;
 }
 
 uint32_t TgraAttribute::GetAttrColcol(int jn) const {

@@ -19,7 +19,8 @@ struct TjwvLayer {
 struct TjwvColor {
     uint32_t color = 0;
     double width = 0;
-    double ten_r = 0;  // radius a point of this colour is printed with
+    double ten_r = 0;    // radius a point of this colour is printed with
+    uint32_t print = 0;  // the colour it is printed in
 };
 
 // One line-type slot: positive pa entries are dashes, negative ones gaps.
@@ -114,7 +115,8 @@ class TgraAttribute {
 
     // ---- Pen colours ----
 
-    // Colours for the current background kind; slots without a preset get ForeColor.
+    // Colours for the current background kind; slots without a preset get ForeColor. The print
+    // colours become those of a light background, whatever the kind: paper is white.
     void SetDefaultColor();
     void SetDefaultWidth();
     void SetDefaultTenR();
@@ -133,6 +135,9 @@ class TgraAttribute {
     // Stored colour, passed through the print thresholds while print mode is on.
     uint32_t GetAttrColcol(int jn) const;
     uint32_t GetAttrColcol_(int n) const;
+    // The colour a pen is printed in; ForeColor for an invalid number. No thresholds apply.
+    void SetAttrPrintCol(int jn, uint32_t col);
+    uint32_t GetAttrPrintCol_(int n) const;
     double GetAttrColwid(int jn) const;
     double GetAttrColwid_(int n) const;
     double GetAttrColten(int jn) const;

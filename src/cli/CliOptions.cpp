@@ -143,6 +143,24 @@ std::vector<TOption> Options() {
                                           "filled-square", "filled-diamond", "disc"})},
         {"--format", true, Choice(&TCliOptions::ComboBox3, {"dae", "dae-compact", "glb"})},
         {"--text-shape", true, Choice(&TCliOptions::ComboBox4, {"filled", "outline"})},
+        {"--line-types", true, Flag(7)},
+        {"--line-width", true,
+         [](TCliOptions& o, const std::string& v, std::string& e) {
+             if (v == "off" || v == "pen") {
+                 o.CheckBox[8] = v == "pen";
+                 o.ComboBox5 = 0;
+                 return true;
+             }
+             if (!InRange(v, "0.001", "100", false, e)) {
+                 e = "'" + v + "' is not off, pen or a width from 0.001 to 100";
+                 return false;
+             }
+             o.CheckBox[8] = true;
+             o.ComboBox5 = 1;
+             o.Edit8 = v;
+             return true;
+         }},
+        {"--colors", true, Choice(&TCliOptions::ComboBox6, {"screen", "print"})},
         {"--marker-size", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
              o.Edit2 = v;
@@ -173,15 +191,19 @@ std::vector<TOption> Options() {
 void TCliOptions::ApplyTo(TFormState& state) const {
     if (OutputButton != 0) state.SetRadioButtonFl(OutputButton, true);
     if (OutputButton == 4) state.EditFl1 = AddPathDelimiter(OutputFolder);
-    bool* boxes[7] = {&state.CheckBox1, &state.CheckBox2, &state.CheckBox3, &state.CheckBox4,
-                      &state.CheckBox5, &state.CheckBox6, &state.CheckBox7};
-    for (int i = 0; i < 7; ++i) {
+    bool* boxes[9] = {&state.CheckBox1, &state.CheckBox2, &state.CheckBox3,
+                      &state.CheckBox4, &state.CheckBox5, &state.CheckBox6,
+                      &state.CheckBox7, &state.CheckBox8, &state.CheckBox9};
+    for (int i = 0; i < 9; ++i) {
         if (CheckBox[i]) *boxes[i] = *CheckBox[i];
     }
     if (ComboBox1) state.ComboBox1 = *ComboBox1;
     if (ComboBox2) state.ComboBox2 = *ComboBox2;
     if (ComboBox3) state.ComboBox3 = *ComboBox3;
     if (ComboBox4) state.ComboBox4 = *ComboBox4;
+    if (ComboBox5) state.ComboBox5 = *ComboBox5;
+    if (ComboBox6) state.ComboBox6 = *ComboBox6;
+    if (Edit8) state.Edit8 = *Edit8;
     if (Edit2) state.Edit2 = *Edit2;
     if (ArcButton != 0) state.SetRadioButton(ArcButton, true);
     if (ArcButton == 5 && ArcValue) state.Edit3 = *ArcValue;
@@ -264,6 +286,14 @@ std::string UsageText() {
            "      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
            "      --hatching=on|off       --points=on|off  --solids=on|off\n"
            "      --texts=on|off            texts and dimension values as glyphs (default off)\n"
+           "      --line-types=on|off       lines, curves and dimension lines in the dashes of\n"
+           "                                their line types (default off; random lines stay\n"
+           "                                solid)\n"
+           "      --line-width=off|pen|MM   lines as flat bands as wide as their pen, or MM\n"
+           "                                paper millimetres, scaled with the drawing\n"
+           "                                (default off: segments)\n"
+           "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
+           "                                the drawing prints in\n"
            "\n"
            "Output:\n"
            "      --format dae|dae-compact|glb\n"

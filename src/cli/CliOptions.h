@@ -17,12 +17,15 @@ struct TCliOptions {
     std::optional<std::string> SettingsFile;  // --settings FILE instead of velmora.dat
     int OutputButton = 0;                     // 1..4 as RadioButtonFl1..4; 0: as the file says
     std::string OutputFolder;                 // for OutputButton 4
-    std::optional<bool> CheckBox[7];          // CheckBox1..7
+    std::optional<bool> CheckBox[9];          // CheckBox1..9
     std::optional<int> ComboBox1;
     std::optional<int> ComboBox2;
     std::optional<int> ComboBox3;  // output format
     std::optional<int> ComboBox4;  // text shape
+    std::optional<int> ComboBox5;  // line width: the pen's or Edit8
+    std::optional<int> ComboBox6;  // colours
     std::optional<std::string> Edit2;
+    std::optional<std::string> Edit8;
     int ArcButton = 0;  // 5, 6 or 7; 0: as the file says
     std::optional<std::string> ArcValue;
     std::optional<std::string> ArcMin;

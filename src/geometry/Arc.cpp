@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
+#include "geometry/Stroke.h"
 
 namespace velmora {
 
@@ -86,13 +88,18 @@ double TConverter::SweepOfDegrees(double sa, double ea) {
     return full ? 6.283185307179586 : d / 180 * std::numbers::pi;
 }
 
-void TConverter::DataTransSubArc(int la, int co, double sc, double cx, double cy, double cr,
-                                 double ch, double ka, double sa, double ea) {
-    if (!AllFinite({sc, cx, cy, cr, ch, ka, sa, ea})) return;
+TArcRadians TConverter::ArcOfDegrees(double ka, double sa, double ea) {
     const double sweep = SweepOfDegrees(sa, ea);
     // Only a full circle sweeps 2 pi: any other sweep stays more than 1e-12 degrees short.
     const double start = sweep == 6.283185307179586 ? 0 : sa / 180 * std::numbers::pi;
-    DataTransSubArc1(la, co, sc, cx, cy, cr, ch, ka / 180 * std::numbers::pi, start, sweep);
+    return {ka / 180 * std::numbers::pi, start, sweep};
+}
+
+void TConverter::DataTransSubArc(int la, int co, double sc, double cx, double cy, double cr,
+                                 double ch, double ka, double sa, double ea) {
+    if (!AllFinite({sc, cx, cy, cr, ch, ka, sa, ea})) return;
+    const TArcRadians a = ArcOfDegrees(ka, sa, ea);
+    DataTransSubArc1(la, co, sc, cx, cy, cr, ch, a.ka, a.sa, a.da);
 }
 
 void TConverter::DataTransSubArc1(int la, int co, double sc, double cx, double cy, double cr,
@@ -103,6 +110,49 @@ void TConverter::DataTransSubArc1(int la, int co, double sc, double cx, double c
               [&](const T3Dpoint& a, const T3Dpoint& b) {
                   DataTransSubLine(la, co, a.x, a.y, b.x, b.y);
               });
+}
+
+namespace {
+
+template <typename TEmit>
+void StrokeArc(const TConverter& cv, const TStroke& s, TEmit& emit, double sc, double cx, double cy,
+               double cr, double ch, double ka, double sa, double da) {
+    const int n = cv.ArcDivisionCount(cr, da);
+    TStrokePath<TEmit> path(s, emit);
+    bool first = true;
+    WalkChain(TCurveFrame(cx, cy, cr, ch, ka), sc, sa, da, n, n,
+              [&](const T3Dpoint& a, const T3Dpoint& b) {
+                  if (first) path.Point({a.x, a.y});
+                  first = false;
+                  path.Point({b.x, b.y});
+              });
+    path.Finish();
+}
+
+}  // namespace
+
+void TConverter::DataTransSubStrokeArc(int la, int co, const TStroke& s, double sc, double cx,
+                                       double cy, double cr, double ch, double ka, double sa,
+                                       double da) {
+    if (!AllFinite({sc, cx, cy, cr, ch, ka, sa, da})) return;
+    TStrokeBuild build{fig_, la, co};
+    StrokeArc(*this, s, build, sc, cx, cy, cr, ch, ka, sa, da);
+}
+
+TFigRoom TConverter::StrokeArcRoom(const TStroke& s, double sc, double cx, double cy, double cr,
+                                   double ch, double ka, double sa, double da) const {
+    TStrokeCount count;
+    if (!AllFinite({sc, cx, cy, cr, ch, ka, sa, da})) return count.room;
+    if (s.Dashed()) {
+        StrokeArc(*this, s, count, sc, cx, cy, cr, ch, ka, sa, da);
+    } else {
+        count.room.Add(static_cast<size_t>(ArcDivisionCount(cr, da)), s.width > 0 ? 4 : 2);
+    }
+    return count.room;
+}
+
+double TConverter::ArcLengthBound(double sc, double cr, double ch, double da) {
+    return std::fabs(da * cr * sc) * std::max(1.0, std::fabs(ch));
 }
 
 void TConverter::DataTransSubArc2(int la, int co, double sc, double cx, double cy, double cr,

@@ -17,8 +17,9 @@ void TConverter::DataTransSubColor1() {
     fig.FigColKeyClear();
     // Print thresholds would alter the colours read back; the conversion wants them as stored.
     att.SetPrintMode(false, 0, 0, 0);
+    const bool print = Settings.Colors == TColors::Print;
     for (int n = 0; n < TgraAttribute::jwvColN; ++n) {
-        fig.FigColKeyAdd(ArgbToColorRef(att.GetAttrColcol_(n)));
+        fig.FigColKeyAdd(ArgbToColorRef(print ? att.GetAttrPrintCol_(n) : att.GetAttrColcol_(n)));
     }
 }
 

@@ -17,6 +17,13 @@ inline const char* OutputExtension(TOutputFormat f) {
 // The values are the item indices of the window's list.
 enum class TTextShape { Filled = 0, Outline = 1 };
 
+// Whether lines become flat bands: not at all, as wide as their pen, or all of one width.
+enum class TLineWidth { Off = 0, Pen = 1, Fixed = 2 };
+
+// Which of the drawing's colours the pens take: those of its screen, or those it prints with.
+// The values are the item indices of the window's list.
+enum class TColors { Screen = 0, Print = 1 };
+
 // The conversion settings a batch run captures (and clamps) from the settings page before it
 // converts its first file. Converters and the writer only read them.
 struct TConvertSettings {
@@ -38,6 +45,10 @@ struct TConvertSettings {
     TOutputFormat Format = TOutputFormat::Dae;
     bool Texts = false;  // texts and the value texts of dimensions become glyph geometry
     TTextShape TextShape = TTextShape::Filled;
+    bool LineTypes = false;  // lines, curves and dimension lines cut into their line type's dashes
+    TLineWidth LineWidth = TLineWidth::Off;
+    double LineWidthMm = 0.5;  // paper millimetres, for TLineWidth::Fixed
+    TColors Colors = TColors::Screen;
     // Raised when the run abandons the file being converted; nullptr when nothing can.
     const TStopFlag* Stop = nullptr;
 };

@@ -35,6 +35,11 @@ struct TTextTally {
     size_t characters = 0;
     bool budgetHit = false;
 };
+// An arc's tilt, start and sweep in radians.
+struct TArcRadians {
+    double ka, sa, da;
+};
+struct TStroke;
 class TJwwData;
 class TJwsData;
 class TJwcData;
@@ -78,6 +83,8 @@ class TConverter {
     // Angles in degrees: an end equal to the start, or a whole turn, is a full circle from 0.
     void DataTransSubArc(int la, int co, double sc, double cx, double cy, double cr, double ch,
                          double ka, double sa, double ea);
+    // The angles of DataTransSubArc (degrees) as DataTransSubArc1 takes them.
+    static TArcRadians ArcOfDegrees(double ka, double sa, double ea);
     // Angles in radians; da may be negative. Every output point is multiplied by sc. A curve
     // with a non-finite argument is dropped (nothing appended), like a damaged entity.
     // Outline: n segments.
@@ -95,6 +102,21 @@ class TConverter {
     // Ring band between the outer curve and the inner one of radius ri, flattening hh.
     void DataTransSubArc5(int la, int co, double sc, double cx, double cy, double cr, double ch,
                           double ri, double hh, double ka, double sa, double da);
+
+    // ---- Strokes: line types and widths ----
+
+    // A segment, or a curve as DataTransSubArc1 tessellates it, drawn in stroke s: cut into
+    // its dashes, each piece a segment or a quad of its width (TStrokePath).
+    void DataTransSubStrokeLine(int la, int co, const TStroke& s, double x1, double y1, double x2,
+                                double y2);
+    void DataTransSubStrokeArc(int la, int co, const TStroke& s, double sc, double cx, double cy,
+                               double cr, double ch, double ka, double sa, double da);
+    // What they append, exactly.
+    static TFigRoom StrokeLineRoom(const TStroke& s, double x1, double y1, double x2, double y2);
+    TFigRoom StrokeArcRoom(const TStroke& s, double sc, double cx, double cy, double cr, double ch,
+                           double ka, double sa, double da) const;
+    // The curve's length is at most this (for the dash budget).
+    static double ArcLengthBound(double sc, double cr, double ch, double da);
 
     // ---- Point markers ----
 

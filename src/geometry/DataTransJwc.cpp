@@ -1,9 +1,11 @@
+#include <cmath>
 #include <vector>
 
 #include "attr/GraAttribute.h"
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
 #include "geometry/FigSinks.h"
+#include "geometry/Stroke.h"
 #include "geometry/TextDraw.h"
 #include "jwc/JwcData.h"
 #include "jwc/JwkData.h"
@@ -23,6 +25,7 @@ template <typename TDos, typename TSink>
 TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute& att,
                    TCp932Widths& widths, TSink& sink) {
     const TConvertSettings& set = cv.Settings;
+    TStrokeTable strokes(att, set, sc);
     const auto hidden = [&](uint8_t lay) { return !set.CB1 && att.GetAttrLayerState(lay) == 3; };
     for (const TEntJwcLine& e : d.EntLine) {
         // The line type alone marks an auxiliary line; its colour is not consulted.
@@ -31,8 +34,16 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
             (!set.CB4 && (e.flg2 & kHatchBit) != 0)) {
             continue;
         }
-        sink.Line(e.lay, TConverter::ColorKeyOfDosColor(e.col), e.x1 * sc, e.y1 * sc, e.x2 * sc,
-                  e.y2 * sc);
+        const int k = TConverter::ColorKeyOfDosColor(e.col);
+        const double x1 = e.x1 * sc, y1 = e.y1 * sc, x2 = e.x2 * sc, y2 = e.y2 * sc;
+        if (strokes.Active()) {
+            const TStroke s = strokes.Of(e.typ, e.col, std::hypot(x2 - x1, y2 - y1), 1);
+            if (!s.Plain()) {
+                sink.StrokeLine(e.lay, k, s, x1, y1, x2, y2);
+                continue;
+            }
+        }
+        sink.Line(e.lay, k, x1, y1, x2, y2);
     }
     for (const TEntJwcArc2& e : d.EntArc) {
         if (hidden(e.lay) || (!set.CB2 && e.typ == kAuxLineType) ||
@@ -40,8 +51,18 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
             (!set.CB4 && (e.flg2 & kHatchBit) != 0)) {
             continue;
         }
-        sink.Arc(e.lay, TConverter::ColorKeyOfDosColor(e.col), sc, e.x, e.y, e.r, e.h, e.tt, e.st,
-                 e.et);
+        const int k = TConverter::ColorKeyOfDosColor(e.col);
+        if (strokes.Active() && FigAllFinite({e.tt, e.st, e.et})) {
+            const TArcRadians a = TConverter::ArcOfDegrees(e.tt, e.st, e.et);
+            const TStroke s =
+                strokes.Of(e.typ, e.col, TConverter::ArcLengthBound(sc, e.r, e.h, a.da),
+                           static_cast<size_t>(cv.ArcDivisionCount(e.r, a.da)));
+            if (!s.Plain()) {
+                sink.StrokeArc(e.lay, k, s, sc, e.x, e.y, e.r, e.h, a.ka, a.sa, a.da);
+                continue;
+            }
+        }
+        sink.Arc(e.lay, k, sc, e.x, e.y, e.r, e.h, e.tt, e.st, e.et);
     }
     if (set.CB5) {
         for (const TEntJwcTen& e : d.EntTen) {

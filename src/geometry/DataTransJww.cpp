@@ -6,6 +6,7 @@
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
 #include "geometry/FigSinks.h"
+#include "geometry/Stroke.h"
 #include "geometry/TextDraw.h"
 #include "jww/JwsData.h"
 #include "jww/JwwData.h"
@@ -30,7 +31,7 @@ int LayerOf(const TEntJwwAttr& att) {
 class TWindowsConversion {
   public:
     TWindowsConversion(TConverter& cv, TJwwEntities& d, double sc)
-        : cv_(cv), set_(cv.Settings), d_(d), sc_(sc) {}
+        : cv_(cv), set_(cv.Settings), d_(d), sc_(sc), strokes_(cv.Att(), cv.Settings, sc) {}
 
     // What Run appends at most. It is near exact, as the room is made resident ahead.
     TFigRoom Room() {
@@ -51,6 +52,7 @@ class TWindowsConversion {
     // The filters and the choice of builder for every entity, in the order of the list.
     template <typename TSink>
     TTextTally Walk(TSink& sink) {
+        strokes_.Restart();
         for (int i = 0; i < d_.EntLineN; ++i)
             Line(sink, d_.EntLine[i]);
         if (set_.CB3) {
@@ -92,13 +94,23 @@ class TWindowsConversion {
     }
 
     template <typename TSink>
-    void AppendLine(TSink& sink, const TEntJwwLine& e) const {
-        sink.Line(LayerOf(e.att), sink.PenKey(e.att.nPenColor), e.start_x * sc_, e.start_y * sc_,
-                  e.end_x * sc_, e.end_y * sc_);
+    void AppendLine(TSink& sink, const TEntJwwLine& e) {
+        const int la = LayerOf(e.att), k = sink.PenKey(e.att.nPenColor);
+        const double x1 = e.start_x * sc_, y1 = e.start_y * sc_;
+        const double x2 = e.end_x * sc_, y2 = e.end_y * sc_;
+        if (strokes_.Active()) {
+            const TStroke s =
+                strokes_.Of(e.att.nPenStyle, e.att.nPenColor, std::hypot(x2 - x1, y2 - y1), 1);
+            if (!s.Plain()) {
+                sink.StrokeLine(la, k, s, x1, y1, x2, y2);
+                return;
+            }
+        }
+        sink.Line(la, k, x1, y1, x2, y2);
     }
 
     template <typename TSink>
-    void Line(TSink& sink, const TEntJwwLine& e) const {
+    void Line(TSink& sink, const TEntJwwLine& e) {
         if (Hidden(e.att) || AuxStyleOrColour(e.att) || DimensionPart(e.att, kDimensionLineBit) ||
             Hatch(e.att)) {
             return;
@@ -109,7 +121,7 @@ class TWindowsConversion {
     // Only the filters of the dimension as a whole and the auxiliary test of each part apply;
     // the parts' own flags play no part.
     template <typename TSink>
-    void Dimension(TSink& sink, const TEntJwwSunpo& e) const {
+    void Dimension(TSink& sink, const TEntJwwSunpo& e) {
         if (Hidden(e.att)) return;
         if (!AuxStyleOrColour(e.Sen.att)) AppendLine(sink, e.Sen);
         if (e.bSxfMode == 0) return;
@@ -145,16 +157,28 @@ class TWindowsConversion {
     }
 
     template <typename TSink>
-    void Curve(TSink& sink, const TEntJwwEnko& e) const {
+    void Curve(TSink& sink, const TEntJwwEnko& e) {
         if (Hidden(e.att) || AuxStyleOrColour(e.att) || DimensionPart(e.att, kDimensionCurveBit) ||
             Hatch(e.att)) {
             return;
         }
+        const int la = LayerOf(e.att), k = sink.PenKey(e.att.nPenColor);
         // A full curve always starts at parameter angle 0, whatever start the file holds.
         const bool full = e.bZenEnFlg == 1;
-        sink.Arc1(LayerOf(e.att), sink.PenKey(e.att.nPenColor), sc_, e.start_x, e.start_y,
-                  e.dHankei, e.dHenpeiRitsu, e.radKatamukiKaku, full ? 0 : e.radKaishiKaku,
-                  full ? kTurn : e.radEnkoKaku);
+        const double sa = full ? 0 : e.radKaishiKaku, da = full ? kTurn : e.radEnkoKaku;
+        if (strokes_.Active()) {
+            const TStroke s =
+                strokes_.Of(e.att.nPenStyle, e.att.nPenColor,
+                            TConverter::ArcLengthBound(sc_, e.dHankei, e.dHenpeiRitsu, da),
+                            static_cast<size_t>(cv_.ArcDivisionCount(e.dHankei, da)));
+            if (!s.Plain()) {
+                sink.StrokeArc(la, k, s, sc_, e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu,
+                               e.radKatamukiKaku, sa, da);
+                return;
+            }
+        }
+        sink.Arc1(la, k, sc_, e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu, e.radKatamukiKaku,
+                  sa, da);
     }
 
     // Temporary points are construction aids.
@@ -223,6 +247,7 @@ class TWindowsConversion {
     const TConvertSettings& set_;
     TJwwEntities& d_;
     double sc_;
+    TStrokeTable strokes_;
     TCp932Widths widths_;
     TTextTally tally_;
 };

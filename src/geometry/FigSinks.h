@@ -6,6 +6,7 @@
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
 #include "geometry/Glyphs.h"
+#include "geometry/Stroke.h"
 #include "geometry/TextLayout.h"
 
 namespace velmora {
@@ -65,6 +66,13 @@ class TFigRoomSink {
     void Arc5(int, int, double sc, double cx, double cy, double cr, double ch, double, double,
               double ka, double sa, double da) {
         Curve(4, sc, cx, cy, cr, ch, ka, sa, da);
+    }
+    void StrokeLine(int, int, const TStroke& s, double x1, double y1, double x2, double y2) {
+        room.Add(TConverter::StrokeLineRoom(s, x1, y1, x2, y2));
+    }
+    void StrokeArc(int, int, const TStroke& s, double sc, double cx, double cy, double cr,
+                   double ch, double ka, double sa, double da) {
+        room.Add(cv_.StrokeArcRoom(s, sc, cx, cy, cr, ch, ka, sa, da));
     }
     void Glyph(int, int, const TGlyphMesh& m, TTextShape shape, const TGlyphPlace&) {
         const int corners = shape == TTextShape::Outline ? 2 : 3;
@@ -136,6 +144,14 @@ class TFigBuildSink {
     void Arc5(int la, int k, double sc, double cx, double cy, double cr, double ch, double ri,
               double hh, double ka, double sa, double da) {
         cv_.DataTransSubArc5(la, k, sc, cx, cy, cr, ch, ri, hh, ka, sa, da);
+    }
+    void StrokeLine(int la, int k, const TStroke& s, double x1, double y1, double x2, double y2) {
+        if (!FigAllFinite({x1, y1, x2, y2})) return;
+        cv_.DataTransSubStrokeLine(la, k, s, x1, y1, x2, y2);
+    }
+    void StrokeArc(int la, int k, const TStroke& s, double sc, double cx, double cy, double cr,
+                   double ch, double ka, double sa, double da) {
+        cv_.DataTransSubStrokeArc(la, k, s, sc, cx, cy, cr, ch, ka, sa, da);
     }
     void Glyph(int la, int k, const TGlyphMesh& m, TTextShape shape, const TGlyphPlace& p) {
         cv_.DataTransSubGlyph(la, k, m, shape, p);

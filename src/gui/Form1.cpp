@@ -227,6 +227,25 @@ void TForm1::CreateControls() {
     textShape->addWidget(ComboBox4);
     textShape->addStretch(1);
     checks->addLayout(textShape, 3, 1);
+    CheckBox[8] = NewButton<QCheckBox>("CheckBox8", group2);
+    checks->addWidget(CheckBox[8], 4, 0);
+    auto* colors = new QHBoxLayout;
+    colors->addWidget(NewLabel("Label17", group2));
+    ComboBox6 = NewCombo("ComboBox6", group2);
+    colors->addWidget(ComboBox6);
+    colors->addStretch(1);
+    checks->addLayout(colors, 4, 1);
+    // The width of the bands sits beside the filter that makes lines into them.
+    CheckBox[9] = NewButton<QCheckBox>("CheckBox9", group2);
+    checks->addWidget(CheckBox[9], 5, 0);
+    auto* width = new QHBoxLayout;
+    ComboBox5 = NewCombo("ComboBox5", group2);
+    width->addWidget(ComboBox5);
+    Edit[8] = NewNumberEdit("Edit8", group2);
+    width->addWidget(Edit[8]);
+    width->addWidget(NewLabel("Label16", group2));
+    width->addStretch(1);
+    checks->addLayout(width, 5, 1);
     settings->addWidget(group2);
 
     auto* grid = new QGridLayout;
@@ -404,6 +423,11 @@ void TForm1::ControlsToState(TFormState& st) const {
     st.ComboBox2 = ComboBox2->currentIndex();
     st.ComboBox3 = ComboBox3->currentIndex();
     st.ComboBox4 = ComboBox4->currentIndex();
+    st.CheckBox8 = CheckBox[8]->isChecked();
+    st.CheckBox9 = CheckBox[9]->isChecked();
+    st.ComboBox5 = ComboBox5->currentIndex();
+    st.ComboBox6 = ComboBox6->currentIndex();
+    st.Edit8 = Edit[8]->text().toStdString();
     std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                   &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)
@@ -431,6 +455,11 @@ void TForm1::StateToControls(const TFormState& st) {
     ComboBox2->setCurrentIndex(st.ComboBox2);
     ComboBox3->setCurrentIndex(st.ComboBox3);
     ComboBox4->setCurrentIndex(st.ComboBox4);
+    CheckBox[8]->setChecked(st.CheckBox8);
+    CheckBox[9]->setChecked(st.CheckBox9);
+    ComboBox5->setCurrentIndex(st.ComboBox5);
+    ComboBox6->setCurrentIndex(st.ComboBox6);
+    Edit[8]->setText(Q(st.Edit8));
     const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                         &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)

@@ -91,12 +91,14 @@ class TForm1 final : public QMainWindow, private IFormView {
     QLabel* Label3 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QComboBox* ComboBoxSc1 = nullptr;
-    QCheckBox* CheckBox[8] = {};  // 1..7
+    QCheckBox* CheckBox[10] = {};  // 1..9
     QComboBox* ComboBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QComboBox* ComboBox3 = nullptr;  // output format
     QComboBox* ComboBox4 = nullptr;  // text shape
-    QLineEdit* Edit[8] = {};         // Edit2..Edit7
+    QComboBox* ComboBox5 = nullptr;  // line width
+    QComboBox* ComboBox6 = nullptr;  // colours
+    QLineEdit* Edit[9] = {};         // Edit2..Edit8
     QButtonGroup* groupArc_ = nullptr;
     QRadioButton* RadioButton[8] = {};  // 5..7
     QListWidget* ListBox1 = nullptr;

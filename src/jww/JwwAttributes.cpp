@@ -80,12 +80,14 @@ void JwwInstallColors(TgraAttribute& att, const TEntJwwHeader& hd,
     for (int n = 1; n <= 8; ++n) {
         const TEntJwwColorNo& c = entCol[static_cast<size_t>(n)];
         att.SetAttrCol(n, ColorRefToArgb(c.aPenColor), c.anPenWidth * u, c.adPrtTenHankei);
+        att.SetAttrPrintCol(n, ColorRefToArgb(c.aPrtPenColor));
     }
     const size_t sxfN = std::min<size_t>(256, entColS.empty() ? 0 : entColS.size() - 1);
     for (size_t i = 1; i <= sxfN; ++i) {
         const TEntJwwColorExNo& c = entColS[i];
         att.SetAttrCol(100 + static_cast<int>(i), ColorRefToArgb(c.aPenColor), c.anPenWidth * 0.01,
                        c.adPrtTenHankei);
+        att.SetAttrPrintCol(100 + static_cast<int>(i), ColorRefToArgb(c.aPrtPenColor));
     }
     const int kind = JwwBackColorKind(entCol[0].aPenColor);
     if (kind >= 0) att.SetBackColor(kind);

@@ -76,12 +76,13 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
         const std::string key = line.substr(0, eq);
         const std::string value = line.substr(eq + 1);
         const int n = velmora::TextToInt(value);
-        bool* const boxes[] = {&f.CheckBox1, &f.CheckBox2, &f.CheckBox3, &f.CheckBox4,
-                               &f.CheckBox5, &f.CheckBox6, &f.CheckBox7};
-        std::string* const edits[] = {&f.Edit2, &f.Edit3, &f.Edit4, &f.Edit5, &f.Edit6, &f.Edit7};
-        if (key.size() == 9 && key.rfind("CheckBox", 0) == 0 && key[8] >= '1' && key[8] <= '7') {
+        bool* const boxes[] = {&f.CheckBox1, &f.CheckBox2, &f.CheckBox3, &f.CheckBox4, &f.CheckBox5,
+                               &f.CheckBox6, &f.CheckBox7, &f.CheckBox8, &f.CheckBox9};
+        std::string* const edits[] = {&f.Edit2, &f.Edit3, &f.Edit4, &f.Edit5,
+                                      &f.Edit6, &f.Edit7, &f.Edit8};
+        if (key.size() == 9 && key.rfind("CheckBox", 0) == 0 && key[8] >= '1' && key[8] <= '9') {
             *boxes[key[8] - '1'] = n != 0;
-        } else if (key.size() == 5 && key.rfind("Edit", 0) == 0 && key[4] >= '2' && key[4] <= '7') {
+        } else if (key.size() == 5 && key.rfind("Edit", 0) == 0 && key[4] >= '2' && key[4] <= '8') {
             *edits[key[4] - '2'] = value;
         } else if (key == "ComboBox1") {
             f.ComboBox1 = n;
@@ -91,6 +92,10 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
             f.ComboBox3 = n;
         } else if (key == "ComboBox4") {
             f.ComboBox4 = n;
+        } else if (key == "ComboBox5") {
+            f.ComboBox5 = n;
+        } else if (key == "ComboBox6") {
+            f.ComboBox6 = n;
         } else if (key == "RadioButton") {
             f.SetRadioButton(n, true);
         }

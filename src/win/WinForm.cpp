@@ -44,7 +44,7 @@ constexpr int kKeepRight = 4;  // the whole control follows the right edge
 struct TControlDef {
     int Id;
     const char* Name;  // in FormControls(), which gives its kind and caption
-    int X, Y, W, H;    // pixels at 96 dots per inch in a client area of 473 × 457
+    int X, Y, W, H;    // pixels at 96 dots per inch in a client area of 473 × 501
     int Page;
     int Anchor;
     DWORD Style;  // beyond what the kind gives
@@ -77,34 +77,41 @@ constexpr TControlDef kControls[] = {
     {IdCheckBox7, "CheckBox7", 20, 232, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
     {IdLabel15, "Label15", 158, 233, 116, 16, kSettingsPage, kFixed, 0},
     {IdComboBox4, "ComboBox4", 276, 229, 100, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel4, "Label4", 14, 266, 130, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox1, "ComboBox1", 146, 262, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel5, "Label5", 234, 266, 116, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox2, "ComboBox2", 352, 262, 60, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel6, "Label6", 14, 292, 130, 16, kSettingsPage, kFixed, 0},
-    {IdEdit2, "Edit2", 146, 289, 80, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel14, "Label14", 234, 292, 62, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox3, "ComboBox3", 298, 288, 162, 200, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdRadioButton5, "RadioButton5", 20, 334, 238, 18, kSettingsPage, kFixed,
+    {IdCheckBox8, "CheckBox8", 20, 254, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel17, "Label17", 158, 255, 36, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox6, "ComboBox6", 196, 251, 100, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdCheckBox9, "CheckBox9", 20, 276, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdComboBox5, "ComboBox5", 158, 273, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdEdit8, "Edit8", 242, 274, 48, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel16, "Label16", 294, 277, 80, 16, kSettingsPage, kFixed, 0},
+    {IdLabel4, "Label4", 14, 310, 130, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox1, "ComboBox1", 146, 306, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel5, "Label5", 234, 310, 116, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox2, "ComboBox2", 352, 306, 60, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel6, "Label6", 14, 336, 130, 16, kSettingsPage, kFixed, 0},
+    {IdEdit2, "Edit2", 146, 333, 80, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel14, "Label14", 234, 336, 62, 16, kSettingsPage, kFixed, 0},
+    {IdComboBox3, "ComboBox3", 298, 332, 162, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdRadioButton5, "RadioButton5", 20, 378, 238, 18, kSettingsPage, kFixed,
      WS_GROUP | WS_TABSTOP},
-    {IdRadioButton6, "RadioButton6", 20, 356, 238, 18, kSettingsPage, kFixed, 0},
-    {IdRadioButton7, "RadioButton7", 20, 378, 238, 18, kSettingsPage, kFixed, 0},
-    {IdEdit3, "Edit3", 278, 332, 40, 21, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
-    {IdLabel9, "Label9", 322, 335, 88, 16, kSettingsPage, kFixed, 0},
-    {IdLabel11, "Label11", 260, 357, 16, 16, kSettingsPage, kFixed, 0},
-    {IdEdit4, "Edit4", 278, 354, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel10, "Label10", 322, 357, 88, 16, kSettingsPage, kFixed, 0},
-    {IdEdit5, "Edit5", 414, 354, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel12, "Label12", 260, 379, 16, 16, kSettingsPage, kFixed, 0},
-    {IdEdit6, "Edit6", 278, 376, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdLabel13, "Label13", 322, 379, 88, 16, kSettingsPage, kFixed, 0},
-    {IdEdit7, "Edit7", 414, 376, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
-    {IdListBox1, "ListBox1", 8, 142, 457, 266, kLogPage, kWiden | kLengthen, WS_TABSTOP},
+    {IdRadioButton6, "RadioButton6", 20, 400, 238, 18, kSettingsPage, kFixed, 0},
+    {IdRadioButton7, "RadioButton7", 20, 422, 238, 18, kSettingsPage, kFixed, 0},
+    {IdEdit3, "Edit3", 278, 376, 40, 21, kSettingsPage, kFixed, WS_GROUP | WS_TABSTOP},
+    {IdLabel9, "Label9", 322, 379, 88, 16, kSettingsPage, kFixed, 0},
+    {IdLabel11, "Label11", 260, 401, 16, 16, kSettingsPage, kFixed, 0},
+    {IdEdit4, "Edit4", 278, 398, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel10, "Label10", 322, 401, 88, 16, kSettingsPage, kFixed, 0},
+    {IdEdit5, "Edit5", 414, 398, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel12, "Label12", 260, 423, 16, 16, kSettingsPage, kFixed, 0},
+    {IdEdit6, "Edit6", 278, 420, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdLabel13, "Label13", 322, 423, 88, 16, kSettingsPage, kFixed, 0},
+    {IdEdit7, "Edit7", 414, 420, 40, 21, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdListBox1, "ListBox1", 8, 142, 457, 310, kLogPage, kWiden | kLengthen, WS_TABSTOP},
     {IdStatusBar1, "StatusBar1", 0, 0, 0, 0, kEveryPage, kFixed, 0},
     {IdGroupBoxFold, "GroupBoxFold", 4, 4, 465, 86, kEveryPage, kWiden, 0},
-    {IdGroupBox2, "GroupBox2", 10, 172, 452, 84, kSettingsPage, kFixed, 0},
-    {IdGroupBox3, "GroupBox3", 10, 316, 452, 86, kSettingsPage, kFixed, 0},
-    {IdPageControl1, "PageControl1", 4, 136, 465, 298, kEveryPage, kWiden | kLengthen,
+    {IdGroupBox2, "GroupBox2", 10, 172, 452, 128, kSettingsPage, kFixed, 0},
+    {IdGroupBox3, "GroupBox3", 10, 360, 452, 86, kSettingsPage, kFixed, 0},
+    {IdPageControl1, "PageControl1", 4, 136, 465, 342, kEveryPage, kWiden | kLengthen,
      TCS_BOTTOM | WS_TABSTOP},
 };
 
@@ -490,6 +497,11 @@ void TWinForm::ControlsToState(TFormState& st) const {
     st.ComboBox2 = selected(IdComboBox2);
     st.ComboBox3 = selected(IdComboBox3);
     st.ComboBox4 = selected(IdComboBox4);
+    st.CheckBox8 = Checked(IdCheckBox8);
+    st.CheckBox9 = Checked(IdCheckBox9);
+    st.ComboBox5 = selected(IdComboBox5);
+    st.ComboBox6 = selected(IdComboBox6);
+    st.Edit8 = Text(IdEdit8);
     std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                   &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)
@@ -515,6 +527,11 @@ void TWinForm::StateToControls(const TFormState& st) {
     SendMessageW(Control(IdComboBox2), CB_SETCURSEL, st.ComboBox2, 0);
     SendMessageW(Control(IdComboBox3), CB_SETCURSEL, st.ComboBox3, 0);
     SendMessageW(Control(IdComboBox4), CB_SETCURSEL, st.ComboBox4, 0);
+    SetChecked(IdCheckBox8, st.CheckBox8);
+    SetChecked(IdCheckBox9, st.CheckBox9);
+    SendMessageW(Control(IdComboBox5), CB_SETCURSEL, st.ComboBox5, 0);
+    SendMessageW(Control(IdComboBox6), CB_SETCURSEL, st.ComboBox6, 0);
+    SetText(IdEdit8, st.Edit8);
     const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
                                         &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
     for (int n = 2; n <= 7; ++n)

@@ -68,6 +68,13 @@ enum TControlId : int {
     IdEdit7,
     IdListBox1,
     IdStatusBar1,
+    IdCheckBox8,
+    IdCheckBox9,
+    IdComboBox5,
+    IdEdit8,
+    IdLabel16,
+    IdLabel17,
+    IdComboBox6,
 };
 
 // The styles the window offers: the system's own look, and the look without themes.

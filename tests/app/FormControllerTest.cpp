@@ -88,11 +88,11 @@ class TFakeView final : public IFormView {
   private:
     std::string* Field(std::string_view name) {
         std::string* const fields[] = {
-            &Controls.EditFl1, &Controls.Label1, &Controls.LabelPreFolder,
-            &Controls.Edit2,   &Controls.Edit3,  &Controls.Edit4,
-            &Controls.Edit5,   &Controls.Edit6,  &Controls.Edit7};
+            &Controls.EditFl1, &Controls.Label1, &Controls.LabelPreFolder, &Controls.Edit2,
+            &Controls.Edit3,   &Controls.Edit4,  &Controls.Edit5,          &Controls.Edit6,
+            &Controls.Edit7,   &Controls.Edit8};
         const char* const names[] = {"EditFl1", "Label1", "LabelPreFolder", "Edit2", "Edit3",
-                                     "Edit4",   "Edit5",  "Edit6",          "Edit7"};
+                                     "Edit4",   "Edit5",  "Edit6",          "Edit7", "Edit8"};
         for (size_t i = 0; i < std::size(names); ++i) {
             if (name == names[i]) return fields[i];
         }

@@ -53,6 +53,11 @@ TFormState EveryControlChanged() {
     s.Edit5 = "6";
     s.Edit6 = "0.25";
     s.Edit7 = "8";
+    s.CheckBox8 = true;
+    s.CheckBox9 = true;
+    s.ComboBox5 = 1;
+    s.Edit8 = "0.35";
+    s.ComboBox6 = 1;
     return s;
 }
 
@@ -69,9 +74,10 @@ TEST(SettingsFile, RoundTripOfEveryControl) {
     size_t crlf = 0;
     for (size_t p = text.find("\r\n"); p != std::string::npos; p = text.find("\r\n", p + 2))
         ++crlf;
-    // The 31 lines every version reads, then the output format, texts and their shape.
-    EXPECT_EQ(crlf, 34u);
-    EXPECT_NE(text.find("\r\n8\r\n2\r\n1\r\n1\r\n"), std::string::npos);
+    // The 31 lines every version reads, then the output format, texts and their shape, line
+    // types, bands, their width and the colours.
+    EXPECT_EQ(crlf, 39u);
+    EXPECT_NE(text.find("\r\n8\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0.35\r\n1\r\n"), std::string::npos);
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
     EXPECT_NE(text.find("\r\n" + TextToHexUtf8("/home/利用者/出力フォルダ/") + "\r\n"),
               std::string::npos);
@@ -86,9 +92,10 @@ TEST(SettingsFile, FilesOfEarlierVersionsGiveTheDefaultsOfLaterLines) {
     const TFormState full = EveryControlChanged();
     ASSERT_TRUE(SaveDatFile(fn, full));
     const std::string text = ReadBytes(dir.Path() / "velmora.dat");
-    // Files of 31 lines (before the output format) and of 32 (before texts): the lines they
-    // lack read as COLLADA, texts off and filled, whatever the state held before.
-    for (const size_t lines : {31u, 32u, 33u}) {
+    // Files of 31 lines (before the output format), 32 (before texts), 34 (before line types)
+    // and so on: the lines they lack read as COLLADA, texts off and filled, line types and
+    // bands off, the pen's width of 0.5 mm and screen colours, whatever the state held before.
+    for (const size_t lines : {31u, 32u, 33u, 34u, 35u, 36u, 37u, 38u}) {
         SCOPED_TRACE(lines);
         size_t end = 0;
         for (size_t n = 0; n < lines; ++n)
@@ -98,11 +105,20 @@ TEST(SettingsFile, FilesOfEarlierVersionsGiveTheDefaultsOfLaterLines) {
         read.ComboBox3 = 1;
         read.CheckBox7 = true;
         read.ComboBox4 = 1;
+        read.CheckBox8 = read.CheckBox9 = true;
+        read.ComboBox5 = read.ComboBox6 = 1;
+        read.Edit8 = "3";
         ASSERT_TRUE(OpenDatFile(fn, "/exe/", read));
         TFormState want = full;
+        const TFormState first;
         if (lines < 32) want.ComboBox3 = 0;
         if (lines < 33) want.CheckBox7 = false;
-        want.ComboBox4 = 0;
+        if (lines < 34) want.ComboBox4 = 0;
+        if (lines < 35) want.CheckBox8 = false;
+        if (lines < 36) want.CheckBox9 = false;
+        if (lines < 37) want.ComboBox5 = 0;
+        if (lines < 38) want.Edit8 = first.Edit8;
+        want.ComboBox6 = 0;
         EXPECT_EQ(read, want);
     }
 }
@@ -124,10 +140,11 @@ TEST(SettingsFile, DefaultFileMatchesTheWrittenDefaults) {
     TFormState s;
     s.LabelPreFolder = "C:\\";
     ASSERT_TRUE(SaveDatFile(dir.File("d.dat"), s));
-    EXPECT_EQ(ReadBytes(dir.Path() / "d.dat"),
-              Lines({"50", "50",      "480", "480", "1", "0",  "0", "0", "0", "",  "",  "433A5C",
-                     "1",  "Windows", "1",   "1",   "1", "1",  "1", "0", "0", "0", "1", "1",
-                     "0",  "0",       "12",  "10",  "4", "10", "4", "0", "0", "0"}));
+    EXPECT_EQ(
+        ReadBytes(dir.Path() / "d.dat"),
+        Lines({"50",      "50", "480", "480", "1", "0", "0", "0", "0", "",  "",  "433A5C", "1",
+               "Windows", "1",  "1",   "1",   "1", "1", "0", "0", "0", "1", "1", "0",      "0",
+               "12",      "10", "4",   "10",  "4", "0", "0", "0", "0", "0", "0", "0.5",    "0"}));
 }
 
 TEST(SettingsFile, ShortFileGivesZeroFalseAndEmpty) {
