@@ -96,7 +96,7 @@ class TStrokePath {
     }
 
     void Finish() {
-        if (inRun_) RunEnd(!s_.Dashed() && Same(first_, last_));
+        if (inRun_) RunEnd(!s_.Dashed() && Closes());
     }
 
   private:
@@ -129,6 +129,11 @@ class TStrokePath {
     }
 
     static bool Same(const T2Dpoint& a, const T2Dpoint& b) { return a.x == b.x && a.y == b.y; }
+    // A tessellated full turn ends a rounding error away from where it began.
+    bool Closes() const {
+        const double slack = 1e-9 * (std::fabs(first_.x) + std::fabs(first_.y) + hw_);
+        return std::hypot(last_.x - first_.x, last_.y - first_.y) <= slack;
+    }
 
     void RunStart(const T2Dpoint& p) {
         inRun_ = true;

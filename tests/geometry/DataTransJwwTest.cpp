@@ -119,6 +119,31 @@ TEntJwwSunpo Dimension(TEntJwwAttr att, uint16_t sxf) {
     return s;
 }
 
+// Line types 31 and 32 as a drawing defines them, in paper millimetres: a dash of 3 and a gap
+// of 1, and a chain of 6, 1, 1, 1.
+constexpr uint8_t kDashed = 31;
+constexpr uint8_t kChain = 32;
+void WithSxfLineTypes(TJwwWriter& w) {
+    w.EntLtpS[1].anUDLTypeSegment = 2;
+    w.EntLtpS[1].aadUDLTypePitch = {0, 3, 1};
+    w.EntLtpS[2].anUDLTypeSegment = 4;
+    w.EntLtpS[2].aadUDLTypePitch = {0, 6, 1, 1, 1};
+}
+
+// The length a pattern of drawn (positive) and blank (negative) stretches draws over a run of
+// length len.
+double DrawnLength(std::initializer_list<double> pattern, double len) {
+    double drawn = 0, at = 0;
+    for (;;) {
+        for (const double p : pattern) {
+            const double step = std::min(std::fabs(p), len - at);
+            if (p > 0) drawn += step;
+            at += step;
+            if (at >= len) return drawn;
+        }
+    }
+}
+
 struct WindowsConversion : ::testing::Test {
     TFigList fig;
     TgraAttribute att;
@@ -198,10 +223,14 @@ struct WindowsConversion : ::testing::Test {
 // division mode may append more than was reserved, nor much less.
 TEST_F(WindowsConversion, TheListIsSizedOnceForEveryKindAndSetting) {
     TJwwWriter w;
+    WithSxfLineTypes(w);
     w.AddLine(Line(0, 0, 10, 0));
+    w.AddLine(Line(0, 0, 10, 7, Att(2, 0, 0, 0, kDashed)));
     w.AddDimension(Dimension(Att(2), 1));
     w.AddArc(Curve(0, 0, 50, 0, kTurn, 1));
     w.AddArc(Curve(0, 0, 5000, 1, 40, 0));
+    w.AddArc(Curve(0, 0, 50, 0, kTurn, 1, Att(2, 0, 0, 0, kChain)));
+    w.AddArc(Curve(0, 0, 5000, 1, 40, 0, Att(2, 0, 0, 0, kDashed)));
     w.AddPoint(Point(1, 1));
     w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10));
     w.AddSolid(Solid(0, 0, 10, 0, 5, 8, 5, 8));
@@ -231,6 +260,9 @@ TEST_F(WindowsConversion, TheListIsSizedOnceForEveryKindAndSetting) {
             SCOPED_TRACE(testing::Message() << sep << " " << shape);
             conv.Settings.ArcSepType = sep;
             conv.Settings.TenType = shape;
+            // Dashes, bands and both, in turn.
+            conv.Settings.LineTypes = shape % 3 != 1;
+            conv.Settings.LineWidth = shape % 3 == 0 ? TLineWidth::Off : TLineWidth::Pen;
             ConvertDrawing(w);
             EXPECT_GT(fig.Fig3DN(), 20);
             EXPECT_EQ(fig.Fig3DMoves(), 0);
@@ -239,6 +271,97 @@ TEST_F(WindowsConversion, TheListIsSizedOnceForEveryKindAndSetting) {
             EXPECT_LE(fig.Entries().capacity(), static_cast<size_t>(fig.Fig3DN()) + 1);
         }
     }
+}
+
+TEST_F(WindowsConversion, LineTypesCutLinesAndCurvesToScale) {
+    TJwwWriter w;
+    WithSxfLineTypes(w);
+    w.AddLine(Line(0, 0, 10, 0, Att(2, 0, 0, 0, kDashed)));
+    const double r = 10, quarter = kTurn / 4;
+    w.AddArc(Curve(0, 0, r, 0, quarter, 0, Att(2, 0, 0, 0, kChain)));
+    w.AddArc(Curve(0, 0, r, 0, kTurn, 1, Att(2, 0, 0, 0, kDashed)));
+    // A random line type stays one segment.
+    w.AddLine(Line(0, 0, 10, 0, Att(2, 0, 0, 0, 11)));
+    conv.Settings.LineTypes = true;
+    // Length of the chain of 12 chords, and each piece's length summed by the curve it is on.
+    const auto chords = [&](double sweep) { return 12 * 2 * r * std::sin(sweep / 24); };
+    for (const double scale : {1.0, 100.0}) {
+        SCOPED_TRACE(scale);
+        w.EntLgrp[0].adScale = scale;
+        ConvertDrawing(w);
+        // The line: dashes 0-3, 4-7 and 8-10, in the drawing's units; then the random one.
+        for (int i = 0; i < 3; ++i)
+            ExpectSegment(i, 4 * i * scale, 0, std::min(4 * i + 3, 10) * scale, 0);
+        ExpectSegment(3, 0, 0, 10 * scale, 0);
+        double drawn = 0;
+        for (int i = 4; i < fig.Fig3DN(); ++i) {
+            const T3DdataField f = At(i);
+            ASSERT_EQ(f.typ, kFigTypLine);
+            // On a chord of the curve: no farther in than the sagitta of a twelfth of a turn.
+            EXPECT_NEAR(std::hypot(f.p[0].x, f.p[0].y), r * scale, 0.035 * r * scale);
+            drawn += std::hypot(f.p[1].x - f.p[0].x, f.p[1].y - f.p[0].y);
+        }
+        EXPECT_NEAR(drawn,
+                    scale * (DrawnLength({6, -1, 1, -1}, chords(quarter)) +
+                             DrawnLength({3, -1}, chords(kTurn))),
+                    1e-9 * scale);
+    }
+}
+
+TEST_F(WindowsConversion, BandsJoinWithoutGapsAndCloseRound) {
+    TJwwWriter w;
+    w.AddLine(Line(0, 0, 10, 0));
+    w.AddArc(Curve(0, 0, 10, 0, kTurn, 1));
+    conv.Settings.LineWidth = TLineWidth::Fixed;
+    conv.Settings.LineWidthMm = 1;
+    w.EntLgrp[0].adScale = 2;
+    ConvertDrawing(w);
+    ASSERT_EQ(fig.Fig3DN(), 13);
+    // Two units wide at 1:2, square at both ends, counter-clockwise.
+    const T3DdataField line = At(0);
+    EXPECT_EQ(line.typ, kFigTypSqr);
+    const double want[4][2] = {{0, -1}, {20, -1}, {20, 1}, {0, 1}};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(line.p[c].x, want[c][0], 1e-12);
+        EXPECT_NEAR(line.p[c].y, want[c][1], 1e-12);
+    }
+    // Each quad of the circle ends where the next begins, the last where the first begins.
+    std::vector<T3DdataField> ring;
+    for (int i = 1; i < 13; ++i)
+        ring.push_back(At(i));
+    for (size_t i = 0; i < ring.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(TFigList::FigFaceNormal(ring[i]).z, 0);
+        int joined = 0;
+        for (const T3DdataField& other : ring) {
+            const bool shares =
+                std::hypot(other.p[0].x - ring[i].p[1].x, other.p[0].y - ring[i].p[1].y) < 1e-9 &&
+                std::hypot(other.p[3].x - ring[i].p[2].x, other.p[3].y - ring[i].p[2].y) < 1e-9;
+            joined += shares ? 1 : 0;
+        }
+        EXPECT_EQ(joined, 1);
+        // The mitre keeps the band's half width from the curve's chord on both sides.
+        EXPECT_NEAR(
+            std::hypot(ring[i].p[0].x, ring[i].p[0].y) - std::hypot(ring[i].p[3].x, ring[i].p[3].y),
+            2 / std::cos(kTurn / 24), 1e-9);
+    }
+}
+
+TEST_F(WindowsConversion, PrintColoursOfABlackDrawing) {
+    TJwwWriter w;
+    w.EntCol[0].aPenColor = 0;  // black background
+    w.EntCol[2].aPenColor = 0x00FFFFFF;
+    w.EntCol[2].aPrtPenColor = 0x00112233;
+    w.AddLine(Line(0, 0, 1, 0, Att(2)));
+    for (const TColors colors : {TColors::Screen, TColors::Print}) {
+        conv.Settings.Colors = colors;
+        ConvertDrawing(w);
+        EXPECT_EQ(fig.FigColKeyValue(2), colors == TColors::Print ? 0x112233 : 0xFFFFFF);
+    }
+    // A symbol keeps no print colours: those of white paper.
+    ConvertSymbol(w);
+    EXPECT_EQ(fig.FigColKeyValue(2), 0);
+    EXPECT_EQ(fig.FigColKeyValue(1), 192 * 256 + 192 * 65536);
 }
 
 TEST_F(WindowsConversion, SolidsAreLeftOutByDefault) {
