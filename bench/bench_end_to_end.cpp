@@ -5,7 +5,14 @@
 // output rate. A third run in each turn keeps the converter on one processor, so that the last
 // column shows what the second one gains (1-core time / time).
 //
-// Usage: bench_end_to_end [--runs=N] [--sizes=100000,1000000,5000000] [--cli=PATH] [--keep] [DIR]
+// A second table converts one plan of which a quarter of the lines and curves are dashed or
+// chained, with line types and pen-wide bands off and then on, and compares the time per
+// primitive written (segments and triangles) of the two, each also against the plain write of
+// its own output.
+//
+// Usage: bench_end_to_end [--runs=N] [--sizes=100000,1000000,5000000] [--styled=1000000]
+//                         [--cli=PATH] [--keep] [DIR]
+// --styled=0 leaves the second table out.
 // DIR (default: the temporary folder) holds the drawings and documents while they are measured;
 // --keep leaves the drawings there for a profiler.
 #include <fcntl.h>
@@ -18,8 +25,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -67,11 +76,80 @@ TChild Spawn(const std::vector<std::string>& argv, bool oneCore = false) {
     return c;
 }
 
+// Segments and triangles a COLLADA document holds, from the counts of its elements.
+uint64_t PrimitivesOf(const fs::path& dae) {
+    std::ifstream in(dae, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint64_t n = 0;
+    for (const char* tag : {"<lines count=\"", "<triangles count=\""}) {
+        const size_t len = std::strlen(tag);
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + len))
+            n += std::strtoull(text.c_str() + at + len, nullptr, 10);
+    }
+    return n;
+}
+
 void DropOutputs(const fs::path& dir) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec))
         if (entry.path().extension() == ".dae" || entry.path().extension() == ".bin")
             fs::remove(entry.path(), ec);
+}
+
+// The second table: the same plan, a quarter of it dashed, converted plainly and with line
+// types and pen-wide bands.
+int Styled(const fs::path& cli, const fs::path& dir, int n, int runs, bool keep) {
+    const fs::path drawing = dir / ("bench_styled_" + std::to_string(n) + ".jww");
+    {
+        const std::string bytes = test::PlanDrawingBytes(n, 25);
+        std::ofstream(drawing, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const fs::path dae = dir / ("bench_styled_" + std::to_string(n) + ".dae");
+    std::printf("\n%d entities, 25 %% of the lines and curves dashed\n", n);
+    std::printf("%-24s %11s %10s %9s %9s %7s %12s %10s\n", "settings", "primitives", "output MB",
+                "velmora s", "write s", "ratio", "ns/primitive", "per prim.");
+    double plainPerPrimitive = 0;
+    for (const bool styled : {false, true}) {
+        std::vector<std::string> convert = {cli.string(), "--solids=on", "-o", dir.string()};
+        if (styled) {
+            convert.push_back("--line-types=on");
+            convert.push_back("--line-width=pen");
+        }
+        convert.push_back(drawing.string());
+        std::vector<double> conv, base;
+        uintmax_t outBytes = 0;
+        uint64_t primitives = 0;
+        for (int r = 0; r < runs; ++r) {
+            DropOutputs(dir);
+            const TChild c = Spawn(convert);
+            std::error_code ec;
+            outBytes = fs::file_size(dae, ec);
+            if (c.status != 0 || ec) {
+                std::fprintf(stderr, "conversion of %s failed (status %d)\n",
+                             drawing.string().c_str(), c.status);
+                return 1;
+            }
+            conv.push_back(c.seconds);
+            if (r == 0) primitives = PrimitivesOf(dae);
+            DropOutputs(dir);
+            const std::string cmd = "head -c " + std::to_string(outBytes) + " /dev/zero > '" +
+                                    (dir / "baseline.bin").string() + "'";
+            base.push_back(Spawn({"/bin/sh", "-c", cmd}).seconds);
+        }
+        DropOutputs(dir);
+        const double v = Median(conv), b = Median(base);
+        const double perPrimitive = v / static_cast<double>(primitives) * 1e9;
+        if (!styled) plainPerPrimitive = perPrimitive;
+        std::printf("%-24s %11llu %10.1f %9.2f %9.2f %6.2fx %12.1f %9.2fx\n",
+                    styled ? "line types, pen bands" : "plain",
+                    static_cast<unsigned long long>(primitives),
+                    static_cast<double>(outBytes) / 1e6, v, b, v / b, perPrimitive,
+                    perPrimitive / plainPerPrimitive);
+        std::fflush(stdout);
+    }
+    if (!keep) fs::remove(drawing);
+    return 0;
 }
 
 }  // namespace
@@ -80,6 +158,7 @@ int main(int argc, char** argv) {
     int runs = 3;
     bool keep = false;
     std::vector<int> sizes = {100000, 1000000, 5000000};
+    int styledSize = 1000000;
     fs::path cli = fs::path(argv[0]).parent_path() / "velmora-cli";
     fs::path dir = fs::temp_directory_path() / "velmora_bench_e2e";
     for (int i = 1; i < argc; ++i) {
@@ -93,6 +172,8 @@ int main(int argc, char** argv) {
                 const size_t comma = a.find(',', p);
                 p = comma == std::string::npos ? a.size() : comma + 1;
             }
+        } else if (a.rfind("--styled=", 0) == 0) {
+            styledSize = std::atoi(a.c_str() + 9);
         } else if (a == "--keep") {
             keep = true;
         } else if (a.rfind("--cli=", 0) == 0) {
@@ -153,5 +234,6 @@ int main(int argc, char** argv) {
                     outMB, v, b, v / b, static_cast<double>(peak) / 1024, outMB / v, one, one / v);
         std::fflush(stdout);
     }
+    if (styledSize > 0) return Styled(cli, dir, styledSize, runs, keep);
     return 0;
 }

@@ -21,8 +21,21 @@ TEntJwwAttr Attr(int i) {
 
 }  // namespace
 
-std::string PlanDrawingBytes(int entities) {
+std::string PlanDrawingBytes(int entities, int dashedPercent) {
     TJwwWriter w(700);
+    if (dashedPercent > 0) {
+        const uint32_t patterns[8] = {0xFFFF0000, 0xFFF0FFF0, 0xFFFFF0F0, 0xFF00FF00,
+                                      0xFFFFFF0C, 0xF0F0F0F0, 0xFFF0F0F0, 0xC0C0C0C0};
+        for (size_t n = 0; n < 8; ++n) {
+            w.EntLtp1[n].alLType = static_cast<int32_t>(patterns[n]);
+            w.EntLtp1[n].anPrtTokushuSenPich = 300;
+        }
+    }
+    // Line types 2..9 for a share of the lines and curves.
+    const auto styled = [dashedPercent](int i, TEntJwwAttr a) {
+        if ((i / 100) % 100 < dashedPercent) a.nPenStyle = static_cast<uint8_t>(2 + i % 8);
+        return a;
+    };
     TEntJwwBlockDef def;
     def.nNumber = 1;
     def.strName = "door";
@@ -48,7 +61,7 @@ std::string PlanDrawingBytes(int entities) {
         const int kind = i % 100;
         if (kind < 62) {
             TEntJwwLine l;
-            l.att = Attr(i);
+            l.att = styled(i, Attr(i));
             l.start_x = x;
             l.start_y = y;
             l.end_x = x + next() * 3000;
@@ -56,7 +69,7 @@ std::string PlanDrawingBytes(int entities) {
             w.AddLine(l);
         } else if (kind < 76) {
             TEntJwwEnko e;
-            e.att = Attr(i);
+            e.att = styled(i, Attr(i));
             e.start_x = x;
             e.start_y = y;
             e.dHankei = 100 + next() * 1500;
