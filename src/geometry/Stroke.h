@@ -116,13 +116,16 @@ class TStrokePath {
         while (left_ < len - t) {
             t += left_;
             const T2Dpoint x{a.x + dx * (t / len), a.y + dy * (t / len)};
-            if (On()) {
+            // A dash that follows a dash (the end of one period and the start of the next)
+            // runs on as one.
+            const bool wasOn = On();
+            Next();
+            if (wasOn && !On()) {
                 RunTo(x);
                 RunEnd(false);
-            } else {
+            } else if (!wasOn && On()) {
                 RunStart(x);
             }
-            Next();
         }
         left_ -= len - t;
         if (On()) RunTo(b);

@@ -80,6 +80,9 @@ TEST_F(DosConversion, TheListIsSizedOnce) {
         f.arcs.push_back(a);
     }
     f.tens.push_back({10, 10, 2, 5});
+    f.lines.push_back({0, 0, 100, 30, 3, 2, 0});
+    f.arcs.push_back(f.arcs.back());
+    f.arcs.back().typ = 7;
     conv.Settings.CB5 = true;
     conv.Settings.ArcSepLen = 3;
     for (int sep = 0; sep <= 2; ++sep) {
@@ -87,12 +90,28 @@ TEST_F(DosConversion, TheListIsSizedOnce) {
             SCOPED_TRACE(testing::Message() << sep << " " << shape);
             conv.Settings.ArcSepType = sep;
             conv.Settings.TenType = shape;
+            // Dashes, bands and both, in turn.
+            conv.Settings.LineTypes = shape % 3 != 1;
+            conv.Settings.LineWidth = shape % 3 == 0 ? TLineWidth::Off : TLineWidth::Pen;
             ConvertDrawing(f);
             EXPECT_GT(fig.Fig3DN(), 3);
             EXPECT_EQ(fig.Fig3DMoves(), 0);
             EXPECT_EQ(fig.Entries().capacity(), static_cast<size_t>(fig.Fig3DN()));
         }
     }
+}
+
+// Line type 2 of a DOS drawing: dashes of 0.36, gaps of 0.72, and the last dash of one period
+// running on into the first of the next.
+TEST_F(DosConversion, LineTypesAreTheDefaultOnes) {
+    TJwcFile f;
+    f.lines.push_back({0, 0, 10, 0, 2, 2, 0});
+    conv.Settings.LineTypes = true;
+    ConvertDrawing(f);
+    ASSERT_GT(fig.Fig3DN(), 3);
+    ExpectSegment(0, 0, 0, 0.36, 0);
+    ExpectSegment(1, 1.08, 0, 1.80, 0);
+    ExpectSegment(2, 2.52, 0, 3.24, 0);
 }
 
 TEST_F(DosConversion, DrawingsTakeTheFirstGroupScaleAndSymbolsNone) {
