@@ -120,11 +120,12 @@ class TConverter {
 
     // ---- Point markers ----
 
-    // What one marker appends at most.
-    TFigRoom MarkerRoom() const;
-    // Marker of shape Settings.TenType and width Settings.TenSize around (x, y), scaled by sc.
-    // An unknown shape, or a non-finite argument, appends nothing.
-    void DataTransSubTen(int la, int co, double sc, double x, double y);
+    // What one marker appends at most, drawn in segments or (banded) in bands.
+    TFigRoom MarkerRoom(bool banded = false) const;
+    // Marker of shape Settings.TenType and width Settings.TenSize around (x, y), scaled by sc;
+    // with a band width (in the list's units) above 0 its outline is drawn in bands of it. An
+    // unknown shape, or a non-finite argument, appends nothing.
+    void DataTransSubTen(int la, int co, double sc, double x, double y, double band = 0);
 
     // ---- Texts ----
 
@@ -202,6 +203,8 @@ class TConverter {
     void SetTextTally(const TTextTally& t) { tally_ = t; }
 
   private:
+    void BandedMarker(int la, int co, double sc, double x, double y, double band);
+
     TFigList& fig_;
     TgraAttribute& att_;
     TGlyphCache* glyphs_ = nullptr;

@@ -70,7 +70,8 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
                 (!set.CB4 && (e.flg1 & kHatchBit) != 0)) {
                 continue;
             }
-            sink.Ten(e.lay, TConverter::ColorKeyOfDosColor(e.col), sc, e.x, e.y);
+            sink.Ten(e.lay, TConverter::ColorKeyOfDosColor(e.col), sc, e.x, e.y,
+                     strokes.MarkerBand(e.col));
         }
     }
     TTextDraw draw(cv, widths);

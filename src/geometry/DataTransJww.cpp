@@ -131,7 +131,7 @@ class TWindowsConversion {
         for (const TEntJwwTen* te : {&e.Te1, &e.Te2}) {
             if (!AuxColour(te->att))
                 sink.Ten(LayerOf(te->att), sink.PenKey(te->att.nPenColor), sc_, te->start_x,
-                         te->start_y);
+                         te->start_y, strokes_.MarkerBand(te->att.nPenColor));
         }
     }
 
@@ -183,12 +183,13 @@ class TWindowsConversion {
 
     // Temporary points are construction aids.
     template <typename TSink>
-    void Point(TSink& sink, const TEntJwwTen& e) const {
+    void Point(TSink& sink, const TEntJwwTen& e) {
         if (e.bKariten != 0 || Hidden(e.att) || AuxColour(e.att) ||
             DimensionPart(e.att, kDimensionCurveBit) || Hatch(e.att)) {
             return;
         }
-        sink.Ten(LayerOf(e.att), sink.PenKey(e.att.nPenColor), sc_, e.start_x, e.start_y);
+        sink.Ten(LayerOf(e.att), sink.PenKey(e.att.nPenColor), sc_, e.start_x, e.start_y,
+                 strokes_.MarkerBand(e.att.nPenColor));
     }
 
     template <typename TSink>

@@ -30,7 +30,8 @@ inline bool FigAllFinite(std::initializer_list<double> values) {
 // a flat solid as four corners whatever it turns into; curves are counted only when drawn.
 class TFigRoomSink {
   public:
-    explicit TFigRoomSink(const TConverter& cv) : cv_(cv), marker_(cv.MarkerRoom()) {}
+    explicit TFigRoomSink(const TConverter& cv)
+        : cv_(cv), marker_(cv.MarkerRoom()), bandedMarker_(cv.MarkerRoom(true)) {}
 
     TFigRoom room;
 
@@ -39,7 +40,9 @@ class TFigRoomSink {
     static int SolidKey(int32_t, uint32_t) { return 0; }
     void Line(int, int, double, double, double, double) { room.Add(1, 2); }
     void FlatSolid(int, int, double, const T2Dpoint (&)[4]) { room.Add(1, 4); }
-    void Ten(int, int, double, double, double) { room.Add(marker_); }
+    void Ten(int, int, double, double, double, double band = 0) {
+        room.Add(band > 0 ? bandedMarker_ : marker_);
+    }
     void Arc(int, int, double sc, double cx, double cy, double cr, double ch, double ka, double sa,
              double ea) {
         if (!FigAllFinite({sc, cx, cy, cr, ch, ka, sa, ea})) return;
@@ -87,7 +90,7 @@ class TFigRoomSink {
     }
 
     const TConverter& cv_;
-    const TFigRoom marker_;
+    const TFigRoom marker_, bandedMarker_;
 };
 
 // Appends to the converter's list.
@@ -120,7 +123,9 @@ class TFigBuildSink {
                                 q[2].y * s, q[3].x * s, q[3].y * s);
         }
     }
-    void Ten(int la, int k, double sc, double x, double y) { cv_.DataTransSubTen(la, k, sc, x, y); }
+    void Ten(int la, int k, double sc, double x, double y, double band = 0) {
+        cv_.DataTransSubTen(la, k, sc, x, y, band);
+    }
     void Arc(int la, int k, double sc, double cx, double cy, double cr, double ch, double ka,
              double sa, double ea) {
         cv_.DataTransSubArc(la, k, sc, cx, cy, cr, ch, ka, sa, ea);

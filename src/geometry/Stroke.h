@@ -42,6 +42,8 @@ class TStrokeTable {
     // The stroke of a chain of `segments` segments at most `length` long, in line type lineType
     // and pen colour pen (the numbers an entity stores). Takes its dashes from the budget.
     TStroke Of(int lineType, int pen, double length, size_t segments);
+    // The width of a point marker's bands in pen colour pen; 0 without bands.
+    double MarkerBand(int pen) { return Of(0, pen, 0, 0).width; }
 
     size_t budget_ = kDashBudget;
 
