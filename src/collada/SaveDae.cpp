@@ -783,10 +783,6 @@ void WriteDocument(TDaeOut& out, TFigList& fig, double saveScale, const TSceneIn
     const double F = saveScale * 0.001;
     WriteHeader(out, created, now, compact, saveScale);
     const TFigGroups layout = BuildFigGroups(fig);
-    if (layout.groups.empty() && !compact) {
-        out.Line("</COLLADA>");
-        return;
-    }
     // The schema wants at least one entry in every library, so a list without primitives gives
     // no library but the scene's.
     if (!layout.groups.empty()) {

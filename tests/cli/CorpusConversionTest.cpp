@@ -587,7 +587,7 @@ TEST_F(CliConversion, NothingToConvertGivesLoadableDocumentsAndItsNote) {
     w.AddText(text);
     WriteBytes(dir.Path() / "texts.jww", w.Bytes());
     std::vector<std::string> files;
-    for (const char* format : {"dae-compact", "glb"}) {
+    for (const char* format : {"dae", "dae-compact", "glb"}) {
         const std::string sub = dir.File(format);
         std::filesystem::create_directory(PathFromUtf8(sub));
         const test::TCommandResult r =
@@ -597,7 +597,8 @@ TEST_F(CliConversion, NothingToConvertGivesLoadableDocumentsAndItsNote) {
             << r.out;
         files.push_back(sub + "/texts." + (format[0] == 'g' ? "glb" : "dae"));
     }
-    ExpectValidAgainstSchema(files[0]);
+    for (const std::string& f : {files[0], files[1]})
+        ExpectValidAgainstSchema(f);
     if (test::RequireShellCommand("assimp")) {
         for (const std::string& f : files)
             EXPECT_EQ(RunCommand("assimp info " + Quote(f) + " -r >/dev/null 2>&1").status, 0) << f;

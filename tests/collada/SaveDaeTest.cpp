@@ -322,12 +322,16 @@ TEST_F(SaveDae, OutOfRangeEntriesAreWrittenWhereTheyAreCounted) {
     EXPECT_NE(doc.find("url=\"#layer0-C1\""), std::string::npos);
 }
 
-TEST_F(SaveDae, EmptyListGivesTheAssetBlockOnly) {
+// Importers refuse a document without a scene, and the schema empty libraries and scenes.
+TEST_F(SaveDae, EmptyListGivesTheDrawingsNodeAlone) {
     const std::string doc = Save();
-    const std::string tail = "</asset>\r\n</COLLADA>\r\n";
+    const std::string tail =
+        "</asset>\r\n<library_visual_scenes>\r\n  <visual_scene id=\"DefaultScene\">\r\n"
+        "    <node id=\"Drawing\" />\r\n  </visual_scene>\r\n</library_visual_scenes>\r\n"
+        "<scene>\r\n  <instance_visual_scene url=\"#DefaultScene\" />\r\n</scene>\r\n"
+        "</COLLADA>\r\n";
     ASSERT_GE(doc.size(), tail.size());
     EXPECT_EQ(doc.substr(doc.size() - tail.size()), tail);
-    EXPECT_EQ(doc.find("library"), std::string::npos);
 }
 
 // Position text equals "%.9f" for every magnitude, negative zero included; NaN and infinity
