@@ -490,7 +490,7 @@ std::string SaveAs(TConversionEngine& engine, TOutputFormat format, double scale
     return file;
 }
 
-TEST(SceneOutput, LayersAreNamedByGroupAndLayerAndHiddenOnesMarked) {
+TEST(EndToEndConversion, LayersAreNamedByGroupAndLayerAndHiddenOnesMarked) {
     TScopedTempDir dir;
     TJwwWriter w;
     w.EntLgrp[1].aStrGLayName = "外構";
@@ -534,7 +534,7 @@ TEST(SceneOutput, LayersAreNamedByGroupAndLayerAndHiddenOnesMarked) {
 
 // A 10 m plan is 10 m wide in the importers whatever the coordinate factor, in every document
 // that states its unit (the plain COLLADA document states none: at 1 only).
-TEST(SceneOutput, TenMetrePlanMeasuresTenMetresAtEveryFactor) {
+TEST(EndToEndConversion, TenMetrePlanMeasuresTenMetresAtEveryFactor) {
     TScopedTempDir dir;
     TJwwWriter w;
     for (const auto& [x1, y1, x2, y2] :
