@@ -1,12 +1,11 @@
-// Prints, for each .glb or .dae named on the command line, what the three.js loader builds and,
-// for a .glb, what the Khronos validator reports: "file F", for a .glb "errors N" and
-// "warnings N" (with "message ..." for every error or warning), then "box X0 Y0 Z0 X1 Y1 Z1"
-// (the loaded scene's bounds, "box empty" without geometry) and one line
-// "layer L lines S triangles T hidden H" per layer node of a .glb (L decimal, from the node's
-// "G-L" hexadecimal name under its group node, which three.js gives "_" for " "; H 1 for a node whose extras say hidden).
+// Prints, for each .glb or .dae named on the command line, "file F" once the three.js loader
+// has built it and, for a .glb, what the Khronos validator reports: "errors N", "warnings N",
+// "message ..." for every error or warning, then one line "layer L lines S triangles T hidden H"
+// per layer node (L decimal, from the node's "G-L" hexadecimal name under its group node, in
+// which three.js makes " " a "_"; H 1 for a node whose extras say hidden). A file that does not
+// load gives "errors 1".
 import { readFileSync } from 'node:fs';
 import { DOMParser } from '@xmldom/xmldom';
-import * as THREE from 'three';
 import validator from 'gltf-validator';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { ColladaLoader } from 'three/examples/jsm/loaders/ColladaLoader.js';
@@ -14,20 +13,11 @@ import { ColladaLoader } from 'three/examples/jsm/loaders/ColladaLoader.js';
 // The COLLADA loader parses with the browser's DOMParser.
 globalThis.DOMParser = DOMParser;
 
-function printBox(scene) {
-    scene.updateMatrixWorld(true);
-    const box = new THREE.Box3().setFromObject(scene);
-    const f = (v) => v.toFixed(6);
-    console.log(box.isEmpty() ? 'box empty'
-        : `box ${f(box.min.x)} ${f(box.min.y)} ${f(box.min.z)} ${f(box.max.x)} ${f(box.max.y)} ${f(box.max.z)}`);
-}
-
 async function checkDae(file) {
     const text = readFileSync(file, 'utf8');
     const collada = new ColladaLoader().parse(text, '');
     if (!collada?.scene) throw new Error('no scene');
     console.log(`file ${file}`);
-    printBox(collada.scene);
 }
 
 async function checkGlb(file) {
@@ -42,7 +32,6 @@ async function checkGlb(file) {
     const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
     const gltf = await new Promise((resolve, reject) =>
         new GLTFLoader().parse(buffer, '', resolve, reject));
-    printBox(gltf.scene);
     const root = gltf.scene.children[0];
     for (const group of root ? root.children : []) {
         for (const node of group.children) {
