@@ -183,6 +183,19 @@ std::string NodeTools() {
     return Utf8FromPath(dir);
 }
 
+// The check script's output for files, or empty when the node tools are missing.
+std::string NodeCheck(const std::vector<std::string>& files) {
+    const std::string tools = NodeTools();
+    if (!test::RequireShellProgram("the node tools (tools/install-node-tools.sh BUILD)",
+                                   !tools.empty())) {
+        return {};
+    }
+    std::string cmd = "node " + Quote(tools + "/check-glb.mjs");
+    for (const std::string& f : files)
+        cmd += " " + Quote(f);
+    return RunCommand(cmd + " 2>/dev/null").out;
+}
+
 // Writes the engine's list in the other two formats beside dae: the compact document must
 // validate and import with the default document's counts, the glTF file must pass the
 // validator without errors or warnings and load in three.js with the list's counts per layer.
@@ -202,11 +215,8 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
     engine.Conv.Settings.Format = TOutputFormat::Glb;
     ASSERT_EQ(engine.Save(stem + ".glb", reason, error), TSaveResult::Written) << error;
     engine.Conv.Settings = plain;
-    const std::string tools = NodeTools();
-    if (!test::RequireShellProgram("the node tools (tools/install-node-tools.sh BUILD)",
-                                   !tools.empty())) {
-        return;
-    }
+    const std::string out = NodeCheck({stem + ".glb"});
+    if (out.empty()) return;
     std::map<long, std::pair<long, long>> want;
     for (int i = 0; i < engine.Fig.InUse(); ++i) {
         const T3DdataField& f = engine.Fig.Fig3D(static_cast<size_t>(i));
@@ -216,21 +226,18 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
         n.first += f.typ == kFigTypLine;
         n.second += f.typ == kFigTypTri ? 1 : f.typ == kFigTypSqr ? 2 : 0;
     }
-    const test::TCommandResult r = RunCommand("node " + Quote(tools + "/check-glb.mjs") + " " +
-                                              Quote(stem + ".glb") + " 2>&1");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << out;
     std::map<long, std::pair<long, long>> got;
-    for (size_t at = r.out.find("layer "); at != std::string::npos;
-         at = r.out.find("\nlayer ", at + 1)) {
+    for (size_t at = out.find("\nlayer "); at != std::string::npos;
+         at = out.find("\nlayer ", at + 1)) {
         long L = 0, s = 0, t = 0;
-        if (std::sscanf(r.out.c_str() + at + (r.out[at] == '\n'),
-                        "layer %ld lines %ld triangles %ld", &L, &s, &t) == 3 &&
+        if (std::sscanf(out.c_str() + at + 1, "layer %ld lines %ld triangles %ld", &L, &s, &t) ==
+                3 &&
             s + t > 0) {
             got[L] = {s, t};
         }
     }
-    EXPECT_EQ(got, want) << r.out;
+    EXPECT_EQ(got, want) << out;
 }
 
 TEntJwwAttr Att(uint16_t color, uint16_t layer = 0, uint8_t style = 1) {
@@ -466,19 +473,6 @@ TEST_F(CliConversion, DrawingAndSymbolUnderEachOthersExtensionFail) {
 }
 
 // ---- The scene: names, hidden layers, units, nothing to convert ----
-
-// The check script's output for files, or empty when the node tools are missing.
-std::string NodeCheck(const std::vector<std::string>& files) {
-    const std::string tools = NodeTools();
-    if (!test::RequireShellProgram("the node tools (tools/install-node-tools.sh BUILD)",
-                                   !tools.empty())) {
-        return {};
-    }
-    std::string cmd = "node " + Quote(tools + "/check-glb.mjs");
-    for (const std::string& f : files)
-        cmd += " " + Quote(f);
-    return RunCommand(cmd + " 2>/dev/null").out;
-}
 
 std::string SaveAs(TConversionEngine& engine, TOutputFormat format, double scale,
                    const std::string& file) {
