@@ -51,7 +51,7 @@ void AssimpTimes(const std::filesystem::path& dir) {
                 (dir / (compact ? "assimp_compact.dae" : "assimp_plain.dae")).string();
             std::filesystem::remove(file);
             std::string error;
-            velmora::SaveDaeFile(file, fig, 1, error, {},
+            velmora::SaveDaeFile(file, fig, 1, velmora::TSceneInfo{}, error, {},
                                  compact ? velmora::TDaeStyle::Compact : velmora::TDaeStyle::Plain);
             const auto t0 = std::chrono::steady_clock::now();
             const int rc = std::system(("assimp info '" + file + "' >/dev/null 2>&1").c_str());
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
 
     std::string error;
     const auto t0 = std::chrono::steady_clock::now();
-    const TSaveResult r = SaveDaeFile(dae, fig, 1, error);
+    const TSaveResult r = SaveDaeFile(dae, fig, 1, TSceneInfo{}, error);
     const auto t1 = std::chrono::steady_clock::now();
     if (r != TSaveResult::Written) {
         std::fprintf(stderr, "write failed: %s\n", error.c_str());
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
 
     const std::string glb = (dir / "velmora_bench.glb").string();
     const auto t4 = std::chrono::steady_clock::now();
-    const TSaveResult rg = SaveGlbFile(glb, fig, 1, TGlbNames{"bench", {}}, error);
+    const TSaveResult rg = SaveGlbFile(glb, fig, TSceneInfo{"bench", {}, {}}, error);
     const auto t5 = std::chrono::steady_clock::now();
     if (rg != TSaveResult::Written) {
         std::fprintf(stderr, "glb write failed: %s\n", error.c_str());

@@ -197,6 +197,8 @@ void TBatchRun::RunList(TRunReport& report) {
     settings_.Stop = &stopRequested_;
     engine_.SetSettings(settings_);
     platform_.ClearLog();
+    if (settings_.Format == TOutputFormat::Glb && settings_.SaveScale != 1)
+        platform_.AddLog(GlbScaleIgnoredWords(settings_.SaveScale, TLanguage::Japanese));
     const std::vector<std::string> fontsMissing = engine_.FontsMissing();
     if (!fontsMissing.empty()) {
         platform_.AddLog(FontsMissingWords(fontsMissing, TLanguage::Japanese));

@@ -1,5 +1,6 @@
 #include "app/ConversionEngine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,6 +126,12 @@ class TFileKind final : public IFileKind {
     TDamage damage_;
 };
 
+// Whether the writer that just ran found no segment, triangle or quadrilateral: it counted the
+// written entries per key.
+bool NothingWritten(const TFigList& fig) {
+    return std::all_of(fig.FigCol.begin(), fig.FigCol.end(), [](int n) { return n == 0; });
+}
+
 }  // namespace
 
 TConversionEngine::TConversionEngine(const std::string& tempFolder,
@@ -214,6 +221,7 @@ TSaveResult TConversionEngine::Save(const std::string& dst, TReason& reason, std
         return TSaveResult::Failed;
     }
     const TSaveResult saved = Write(dst, error);
+    if (saved == TSaveResult::Written && NothingWritten(Fig)) reason = TReason::NothingToConvert;
     if (saved == TSaveResult::CannotCreate) reason = TReason::OutputNotCreatable;
     if (saved == TSaveResult::Failed) {
         const bool stopped = Conv.Settings.Stop != nullptr && Conv.Settings.Stop->load();
@@ -223,30 +231,36 @@ TSaveResult TConversionEngine::Save(const std::string& dst, TReason& reason, std
 }
 
 TSaveResult TConversionEngine::Write(const std::string& dst, std::string& error) {
+    const TSceneInfo scene = SceneInfo();
     switch (Conv.Settings.Format) {
         case TOutputFormat::DaeCompact:
-            return SaveDaeFile(dst, Fig, Conv.Settings.SaveScale, error, {}, TDaeStyle::Compact,
-                               Conv.Settings.Stop);
+            return SaveDaeFile(dst, Fig, Conv.Settings.SaveScale, scene, error, {},
+                               TDaeStyle::Compact, Conv.Settings.Stop);
         case TOutputFormat::Glb:
-            return SaveGlbFile(dst, Fig, Conv.Settings.SaveScale, GlbNames(), error);
+            return SaveGlbFile(dst, Fig, scene, error);
         case TOutputFormat::Dae:
             break;
     }
-    return SaveDaeFile(dst, Fig, Conv.Settings.SaveScale, error, {}, TDaeStyle::Plain,
+    return SaveDaeFile(dst, Fig, Conv.Settings.SaveScale, scene, error, {}, TDaeStyle::Plain,
                        Conv.Settings.Stop);
 }
 
-TGlbNames TConversionEngine::GlbNames() const {
-    TGlbNames names;
+TSceneInfo TConversionEngine::SceneInfo() const {
+    TSceneInfo scene;
     const std::string file = ExtractFileName(SourceName);
     const size_t dot = file.rfind('.');
-    names.Drawing = dot == std::string::npos ? file : file.substr(0, dot);
+    scene.Drawing = dot == std::string::npos ? file : file.substr(0, dot);
+    // The attribute table keeps "[g] " and "(l) " before the drawing's own names.
+    const auto own = [](const std::string& shown) {
+        return shown.size() > 4 ? shown.substr(4) : std::string();
+    };
     for (int L = 0; L < kFigLayerCount; ++L) {
-        // The attribute table keeps "(n) " before the drawing's own name.
-        const std::string shown = gAtt.GetAttrLayerName(L);
-        names.Layers[static_cast<size_t>(L)] = shown.size() > 4 ? shown.substr(4) : std::string();
+        if (L % 16 == 0) scene.Groups[static_cast<size_t>(L / 16)] = own(gAtt.GetAttrLayerGName(L));
+        TSceneLayer& layer = scene.Layers[static_cast<size_t>(L)];
+        layer.Name = own(gAtt.GetAttrLayerName(L));
+        layer.Hidden = gAtt.GetAttrLayerState(L) == 3;
     }
-    return names;
+    return scene;
 }
 
 void TConversionEngine::FreeAll() {

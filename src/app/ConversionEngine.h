@@ -10,7 +10,7 @@
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
 #include "geometry/Glyphs.h"
-#include "gltf/SaveGlb.h"
+#include "geometry/SceneInfo.h"
 #include "jwc/JwcData.h"
 #include "jwc/JwkData.h"
 #include "jww/JwsData.h"
@@ -51,11 +51,12 @@ class TConversionEngine final : public IConversionEngine {
     // Set by a kind whose conversion ran out of memory: the file then gets no output rather
     // than a document holding part of it.
     bool ConvertFailed = false;
-    // The file last read, whose name the glTF scene takes.
+    // The file last read, whose name the scene's root takes.
     std::string SourceName;
 
-    // The drawing's name and its own layer names as the attribute table holds them.
-    TGlbNames GlbNames() const;
+    // The drawing's name, its own group and layer names and which layers are hidden, as the
+    // attribute table holds them after the reader's SetGAttLayer.
+    TSceneInfo SceneInfo() const;
 
   private:
     // The writer of the settings' format; Save without the reason.

@@ -90,6 +90,7 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
     switch (r.Damage.Kind) {
         case TDamage::TKind::None:
             r.Status = TFileStatus::Converted;
+            if (reason == TReason::NothingToConvert) r.Reason = reason;
             break;
         case TDamage::TKind::File:
             r.Status = TFileStatus::Partial;

@@ -20,8 +20,8 @@ enum class TFileStatus : uint8_t {
 // catalogue and never read the log to learn it.
 struct TFileResult {
     TFileStatus Status = TFileStatus::Failed;
-    // None when Converted; Damaged or Budget when Partial; for Skipped, Stopped or
-    // OutputNotCreatable (the output that ended the run).
+    // None or NothingToConvert when Converted; Damaged or Budget when Partial; for Skipped, Stopped
+    // or OutputNotCreatable (the output that ended the run).
     TReason Reason = TReason::None;
     std::string Target;  // the name the document was to take ("→" of the log); empty if none
     std::string Output;  // the document actually written (Target once written); empty if none

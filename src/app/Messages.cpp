@@ -37,12 +37,13 @@ constexpr TWords kPlain[] = {
      "every branch number of the output name is taken"},  // BranchesTaken
     {"出力ファイルを作成できません", ""},                 // OutputNotCreatable
     {"書き込み中に同じ名前のファイルが作られました",
-     "the output name was taken while writing"},  // NameTakenWhileWriting
-    {"出力ファイルを書き込めません", ""},         // WriteFailed
-    {"中断しました", "stopped"},                  // Stopped
-    {"内部エラーです", "internal error"},         // Internal
+     "the output name was taken while writing"},           // NameTakenWhileWriting
+    {"出力ファイルを書き込めません", ""},                  // WriteFailed
+    {"中断しました", "stopped"},                           // Stopped
+    {"内部エラーです", "internal error"},                  // Internal
+    {"変換できる図形がありません", "nothing to convert"},  // NothingToConvert
 };
-static_assert(std::size(kPlain) == static_cast<size_t>(TReason::Internal) + 1,
+static_assert(std::size(kPlain) == static_cast<size_t>(TReason::NothingToConvert) + 1,
               "one entry per reason, in the order of TReason");
 
 // The system's or the writer's sentence after the Japanese words, which it cannot replace.
@@ -56,6 +57,9 @@ std::string OutcomeWords(const TFileResult& result, TLanguage language) {
     const bool ja = language == TLanguage::Japanese;
     switch (result.Status) {
         case TFileStatus::Converted:
+            if (result.Reason == TReason::NothingToConvert)
+                return ja ? "変換完了（変換できる図形がありません）"
+                          : "converted (nothing to convert)";
             return ja ? "変換完了" : "converted";
         case TFileStatus::Partial:
             if (result.Damage.Kind == TDamage::TKind::Budget ||
@@ -119,6 +123,15 @@ std::string FolderNotWritableWords(const std::string& target, const std::string&
                "）。ほかの出力フォルダを選んでください。";
     return "Cannot write into the folder \"" + folder + "\": " + systemText +
            ". Choose another output folder.";
+}
+
+std::string GlbScaleIgnoredWords(double factor, TLanguage language) {
+    const std::string f = RealToText(factor);
+    if (language == TLanguage::Japanese)
+        return "glTF はメートル単位と決まっているため、座標の倍率 ×" + f +
+               " は glTF には適用しません";
+    return "glTF is in metres by definition: the coordinate factor x" + f +
+           " does not apply to glTF";
 }
 
 std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage language) {

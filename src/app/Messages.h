@@ -26,6 +26,10 @@ std::string ReasonWords(const std::string& src, const TFileResult& result, TLang
 std::string FolderNotWritableWords(const std::string& target, const std::string& systemText,
                                    TLanguage language);
 
+// The line that tells a run writing glTF with a coordinate factor other than 1 that glTF keeps
+// to metres and does not take the factor.
+std::string GlbScaleIgnoredWords(double factor, TLanguage language);
+
 // The line that tells a run drawing texts that the font files named (by file name) could not
 // be found or read, so the texts of their faces give no geometry, and where to put them.
 std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage language);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/FigGroups.h"
+#include "util/CodePage.h"
 #include "util/Func2.h"
 #include "util/NumText.h"
 #include "util/Prefetch.h"
@@ -369,7 +370,24 @@ class TNormalText {
     bool valid_ = false;
 };
 
-void WriteHeader(TDaeOut& out, std::string_view created, std::string_view now, bool compact) {
+// The unit a compact document states: what one coordinate unit is in metres, the inverse of the
+// factor, so that a 10 m plan measures 10 m in the importer at every factor.
+std::string UnitLine(double saveScale) {
+    struct TUnitName {
+        double scale;
+        const char* name;
+    };
+    static constexpr TUnitName kNames[] = {
+        {1, "meter"}, {10, "decimeter"}, {100, "centimeter"}, {1000, "millimeter"}};
+    const char* name = "unit";
+    for (const TUnitName& u : kNames)
+        if (u.scale == saveScale) name = u.name;
+    return std::string("  <unit name=\"") + name + "\" meter=\"" +
+           ShortestFixedText(1 / saveScale) + "\"/>";
+}
+
+void WriteHeader(TDaeOut& out, std::string_view created, std::string_view now, bool compact,
+                 double saveScale) {
     out.Line(R"(<?xml version="1.0" encoding="utf-8"?>)");
     out.Line(R"(<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">)");
     out.Line("<asset>");
@@ -385,8 +403,8 @@ void WriteHeader(TDaeOut& out, std::string_view created, std::string_view now, b
     out.Put(now);
     out.Line("</modified>");
     out.Line("  <revision>1.0</revision>");
-    // Importers differ in the unit they assume without one; the coordinates are metres.
-    if (compact) out.Line("  <unit name=\"meter\" meter=\"1\"/>");
+    // Importers differ in the unit they assume without one.
+    if (compact) out.Line(UnitLine(saveScale));
     out.Line("  <up_axis>Z_UP</up_axis>");
     out.Line("</asset>");
 }
@@ -646,54 +664,137 @@ void WriteGeometry(TDaeOut& out, const TFigList& fig, const TFigGroups& layout, 
     out.Line("  </geometry>");
 }
 
-void WriteScene(TDaeOut& out, const TFigGroups& layout) {
-    out.Line("<library_visual_scenes>");
-    out.Line("  <visual_scene id=\"DefaultScene\">");
-    size_t gi = 0;
-    for (int L = 0; L < kFigLayerCount; ++L) {
-        if (!layout.layUsed[static_cast<size_t>(L)]) continue;
-        const std::string lay = std::to_string(L);
-        out.Line("    <node id=\"Layer" + lay + "\" name=\"Layer" + lay + "\">");
-        while (gi < layout.groups.size() && layout.groups[gi].lay < L)
-            ++gi;
-        for (; gi < layout.groups.size() && layout.groups[gi].lay == L; ++gi) {
-            const std::string C = std::to_string(layout.groups[gi].col);
-            out.Line("      <instance_geometry url=\"#layer" + lay + "-C" + C + "\">");
-            out.Line("        <bind_material>");
-            out.Line("          <technique_common>");
-            out.Line("            <instance_material symbol=\"Color" + C + "\" target=\"#DefColor" +
-                     C + "\" />");
-            out.Line("          </technique_common>");
-            out.Line("        </bind_material>");
-            out.Line("      </instance_geometry>");
-        }
-        out.Line("    </node>");
+// The instances of layer L's geometries, one per key, at the given indent.
+void WriteInstances(TDaeOut& out, const TFigGroups& layout, int L, size_t& gi,
+                    const std::string& indent) {
+    const std::string lay = std::to_string(L);
+    while (gi < layout.groups.size() && layout.groups[gi].lay < L)
+        ++gi;
+    for (; gi < layout.groups.size() && layout.groups[gi].lay == L; ++gi) {
+        const std::string C = std::to_string(layout.groups[gi].col);
+        out.Line(indent + "<instance_geometry url=\"#layer" + lay + "-C" + C + "\">");
+        out.Line(indent + "  <bind_material>");
+        out.Line(indent + "    <technique_common>");
+        out.Line(indent + "      <instance_material symbol=\"Color" + C + "\" target=\"#DefColor" +
+                 C + "\" />");
+        out.Line(indent + "    </technique_common>");
+        out.Line(indent + "  </bind_material>");
+        out.Line(indent + "</instance_geometry>");
     }
-    out.Line("  </visual_scene>");
-    out.Line("</library_visual_scenes>");
 }
 
-void WriteDocument(TDaeOut& out, TFigList& fig, double F, std::string_view created,
-                   std::string_view now, bool compact) {
-    WriteHeader(out, created, now, compact);
-    const TFigGroups layout = BuildFigGroups(fig);
-    if (layout.groups.empty()) {
-        // The schema wants at least one entry in every library, so a list without primitives
-        // gives the asset block alone.
-        out.Line("</COLLADA>");
-        return;
+// A node's name must be an NCName: every character that is not a name character in both the
+// 4th and the 5th edition of XML 1.0 becomes "_" (a full-width letter, digit or sign first
+// becomes its ASCII twin), and "_" goes before a first character that may not start one.
+std::string NCNameOf(const std::string& text) {
+    std::string name;
+    for (char32_t c : Utf8ToUtf16(text)) {
+        if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+        const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+                           (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) ||
+                           (c >= 0x3041 && c <= 0x3094) || (c >= 0x30A1 && c <= 0x30FA) ||
+                           (c >= 0x4E00 && c <= 0x9FA5) || c == 0x3007 ||
+                           (c >= 0x3021 && c <= 0x3029);
+        const bool inner = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0x3005 ||
+                           c == 0xB7 || (c >= 0x3099 && c <= 0x309A) ||
+                           (c >= 0x309D && c <= 0x309E) || (c >= 0x30FC && c <= 0x30FE);
+        if (name.empty() && !start) name += '_';
+        if (start || inner) {
+            AppendUtf8(name, c);
+        } else if (!name.empty() && name.back() != '_') {
+            name += '_';
+        }
     }
-    WriteMaterials(out, fig, layout);
-    out.Line("<library_geometries>");
-    TNormalText normals;
-    TGeometryParts parts;
-    for (const TFigGroup& g : layout.groups)
-        WriteGeometry(out, fig, layout, g, F, normals, compact, parts);
-    out.Line("</library_geometries>");
-    WriteScene(out, layout);
+    return name;
+}
+
+// ' name="…"' for a node, nothing when the text gives no name.
+std::string NameAttribute(const std::string& text) {
+    const std::string name = NCNameOf(text);
+    return name.empty() ? std::string() : " name=\"" + name + "\"";
+}
+
+// Plain: one node per layer in use ("Layer" and the decimal number). Compact: the drawing's node
+// holding one node per layer group in use ("G" and the decimal group number) with one node per
+// layer ("L", group and layer decimal, "L15-0"), named as the program shows them ("F_名前",
+// "F-0_名前", the space being no name character); the hidden layers' nodes sit together under
+// the node "Hidden" named 非表示レイヤ, after the groups. A list without primitives gives the
+// drawing's node alone, as the schema wants one node in a scene.
+void WriteScene(TDaeOut& out, const TFigGroups& layout, const TSceneInfo& scene, bool compact) {
+    out.Line("<library_visual_scenes>");
+    out.Line("  <visual_scene id=\"DefaultScene\">");
+    const bool empty = layout.groups.empty();
+    if (compact || empty) {
+        out.Line("    <node id=\"Drawing\"" + NameAttribute(scene.Drawing) + (empty ? " />" : ">"));
+    }
+    size_t gi = 0;
+    int group = -1;
+    bool anyHidden = false;
+    for (int L = 0; L < kFigLayerCount && !empty; ++L) {
+        if (!layout.layUsed[static_cast<size_t>(L)]) continue;
+        const std::string lay = std::to_string(L);
+        if (!compact) {
+            out.Line("    <node id=\"Layer" + lay + "\" name=\"Layer" + lay + "\">");
+            WriteInstances(out, layout, L, gi, "      ");
+            out.Line("    </node>");
+            continue;
+        }
+        if (scene.Layers[static_cast<size_t>(L)].Hidden) {
+            anyHidden = true;
+            continue;
+        }
+        if (L / 16 != group) {
+            if (group >= 0) out.Line("      </node>");
+            group = L / 16;
+            out.Line("      <node id=\"G" + std::to_string(group) + "\"" +
+                     NameAttribute(SceneGroupNodeName(scene, L)) + ">");
+        }
+        out.Line("        <node id=\"L" + std::to_string(group) + "-" + std::to_string(L % 16) +
+                 "\"" + NameAttribute(SceneLayerNodeName(scene, L)) + ">");
+        WriteInstances(out, layout, L, gi, "          ");
+        out.Line("        </node>");
+    }
+    if (group >= 0) out.Line("      </node>");
+    if (anyHidden) {
+        out.Line("      <node id=\"Hidden\" name=\"非表示レイヤ\">");
+        gi = 0;
+        for (int L = 0; L < kFigLayerCount; ++L) {
+            if (!layout.layUsed[static_cast<size_t>(L)] ||
+                !scene.Layers[static_cast<size_t>(L)].Hidden)
+                continue;
+            out.Line("        <node id=\"L" + std::to_string(L / 16) + "-" +
+                     std::to_string(L % 16) + "\"" + NameAttribute(SceneLayerNodeName(scene, L)) +
+                     ">");
+            WriteInstances(out, layout, L, gi, "          ");
+            out.Line("        </node>");
+        }
+        out.Line("      </node>");
+    }
+    if (compact && !empty) out.Line("    </node>");
+    out.Line("  </visual_scene>");
+    out.Line("</library_visual_scenes>");
     out.Line("<scene>");
     out.Line("  <instance_visual_scene url=\"#DefaultScene\" />");
     out.Line("</scene>");
+}
+
+void WriteDocument(TDaeOut& out, TFigList& fig, double saveScale, const TSceneInfo& scene,
+                   std::string_view created, std::string_view now, bool compact) {
+    const double F = saveScale * 0.001;
+    WriteHeader(out, created, now, compact, saveScale);
+    const TFigGroups layout = BuildFigGroups(fig);
+    // The schema wants at least one entry in every library, so a list without primitives gives
+    // no library but the scene's.
+    if (!layout.groups.empty()) {
+        WriteMaterials(out, fig, layout);
+        out.Line("<library_geometries>");
+        TNormalText normals;
+        TGeometryParts parts;
+        for (const TFigGroup& g : layout.groups)
+            WriteGeometry(out, fig, layout, g, F, normals, compact, parts);
+        out.Line("</library_geometries>");
+    }
+    WriteScene(out, layout, scene, compact);
     out.Line("</COLLADA>");
 }
 
@@ -731,8 +832,9 @@ std::string DaeTimeText(const TDaeTime& t) {
     return std::string(s, sizeof s);
 }
 
-TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale, std::string& error,
-                        const TDaeClock& clock, TDaeStyle style, const TStopFlag* stop) {
+TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale,
+                        const TSceneInfo& scene, std::string& error, const TDaeClock& clock,
+                        TDaeStyle style, const TStopFlag* stop) {
     error.clear();
     try {
         const std::string now = DaeTimeText(clock ? clock() : LocalDaeTime());
@@ -749,7 +851,7 @@ TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale,
         bool written = false;
         try {
             TDaeOut out(f, stop);
-            WriteDocument(out, fig, saveScale * 0.001, created, now, style == TDaeStyle::Compact);
+            WriteDocument(out, fig, saveScale, scene, created, now, style == TDaeStyle::Compact);
             written = out.Close();
             if (!written) error = "Write error on file \"" + dst + "\". " + SystemText(errno);
         } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include "gltf/GltfDocument.h"
 
+#include <algorithm>
+
 #include "util/JsonWriter.h"
 
 namespace velmora {
@@ -24,6 +26,19 @@ void WriteNode(TJsonWriter& j, const TGltfNode& n) {
         j.EndArray();
     }
     if (n.mesh >= 0) j.Member("mesh", n.mesh);
+    if (n.hidden) {
+        j.Key("extensions");
+        j.BeginObject();
+        j.Key("KHR_node_visibility");
+        j.BeginObject();
+        j.Member("visible", false);
+        j.EndObject();
+        j.EndObject();
+        j.Key("extras");
+        j.BeginObject();
+        j.Member("hidden", true);
+        j.EndObject();
+    }
     j.EndObject();
 }
 
@@ -120,10 +135,14 @@ std::string GltfJson(const TGltfDocument& doc) {
     j.Member("version", "2.0");
     j.Member("generator", doc.generator);
     j.EndObject();
-    if (!doc.materials.empty()) {
+    const bool unlit = !doc.materials.empty();
+    const bool visibility = std::any_of(doc.nodes.begin(), doc.nodes.end(),
+                                        [](const TGltfNode& n) { return n.hidden; });
+    if (unlit || visibility) {
         j.Key("extensionsUsed");
         j.BeginArray();
-        j.String("KHR_materials_unlit");
+        if (unlit) j.String("KHR_materials_unlit");
+        if (visibility) j.String("KHR_node_visibility");
         j.EndArray();
     }
     j.Member("scene", 0);

@@ -17,6 +17,9 @@ struct TGltfNode {
     std::array<double, 3> translation{};
     std::vector<size_t> children;
     int mesh = -1;  // none
+    // Marked hidden: "extras": {"hidden": true} for every reader, and KHR_node_visibility for
+    // those that honour it.
+    bool hidden = false;
 };
 
 struct TGltfPrimitive {
@@ -75,7 +78,8 @@ struct TGltfDocument {
 };
 
 // The document as compact JSON text, valid UTF-8 whatever bytes its names hold. Arrays that
-// are empty are left out, and the buffer with them when there is no accessor. May throw
+// are empty are left out, and the buffer with them when there is no accessor; an extension is
+// listed as used only when a material or node uses it, and none as required. May throw
 // std::bad_alloc.
 std::string GltfJson(const TGltfDocument& doc);
 

@@ -104,12 +104,6 @@ void AppendIndices(std::vector<uint8_t>& out, const std::vector<uint32_t>& idx, 
     out.resize((out.size() + 3) & ~size_t{3}, 0);
 }
 
-std::string LayerNodeName(int L, const std::string& name) {
-    std::string s = "Layer" + std::to_string(L);
-    if (!name.empty()) s += " " + name;
-    return s;
-}
-
 struct TGlb {
     std::string json;
     std::vector<float> pos;
@@ -213,29 +207,42 @@ std::vector<TPacked> PackGroups(const TFigList& fig, const TFigGroups& groups, d
     return packed;
 }
 
-// The root node at the centre with one child per layer in use, and one mesh per layer that
-// has written primitives.
+// The root node at the centre with one child per layer group in use and under it one per layer
+// in use; one mesh per layer that has written primitives.
 void AddNodesAndMeshes(const TFigGroups& groups, const std::vector<TPacked>& packed,
                        const std::vector<size_t>& material, const double centre[2],
-                       const TGlbNames& names, TGltfDocument& doc) {
+                       const TSceneInfo& scene, TGltfDocument& doc) {
     TGltfNode& root = doc.nodes.emplace_back();
-    root.name = names.Drawing;
+    root.name = scene.Drawing;
     root.hasTranslation = true;
     root.translation = {centre[0], 0, -centre[1]};
     size_t gi = 0;
+    size_t groupNode = 0;
+    int group = -1;
     for (int L = 0; L < kFigLayerCount; ++L) {
         if (!groups.layUsed[static_cast<size_t>(L)]) continue;
-        doc.nodes[0].children.push_back(doc.nodes.size());
+        if (L / 16 != group) {
+            group = L / 16;
+            groupNode = doc.nodes.size();
+            doc.nodes[0].children.push_back(groupNode);
+            doc.nodes.emplace_back().name = SceneGroupNodeName(scene, L);
+        }
+        const size_t layerNode = doc.nodes.size();
+        doc.nodes[groupNode].children.push_back(layerNode);
         TGltfNode& node = doc.nodes.emplace_back();
-        node.name = LayerNodeName(L, names.Layers[static_cast<size_t>(L)]);
+        node.name = SceneLayerNodeName(scene, L);
+        node.hidden = scene.Layers[static_cast<size_t>(L)].Hidden;
         if (gi == packed.size() || packed[gi].lay != L) continue;
         node.mesh = static_cast<int>(doc.meshes.size());
         TGltfMesh& mesh = doc.meshes.emplace_back();
-        mesh.name = "layer" + std::to_string(L);
-        // Accessors per group: its positions, then its line and its triangle indices.
+        mesh.name = SceneLayerCode(L);
+        // Accessors per group: its positions; then its triangle indices, and after those of
+        // every group its line indices, so that the layer's lines are drawn last.
+        const size_t first = gi;
+        std::vector<size_t> position;
         for (; gi < packed.size() && packed[gi].lay == L; ++gi) {
             const TPacked& p = packed[gi];
-            const size_t position = doc.accessors.size();
+            position.push_back(doc.accessors.size());
             TGltfAccessor& a = doc.accessors.emplace_back();
             a.bufferView = 0;
             a.byteOffset = p.posOffset;
@@ -244,11 +251,15 @@ void AddNodesAndMeshes(const TFigGroups& groups, const std::vector<TPacked>& pac
             a.vec3 = true;
             std::copy(p.min, p.min + 3, a.min.begin());
             std::copy(p.max, p.max + 3, a.max.begin());
-            for (const auto& [mode, offset, count] : {std::tuple{1, p.lineOffset, p.lineCount},
-                                                      std::tuple{4, p.triOffset, p.triCount}}) {
+        }
+        for (const int mode : {4, 1}) {
+            for (size_t k = first; k < gi; ++k) {
+                const TPacked& p = packed[k];
+                const size_t offset = mode == 4 ? p.triOffset : p.lineOffset;
+                const size_t count = mode == 4 ? p.triCount : p.lineCount;
                 if (count == 0) continue;
-                mesh.primitives.push_back(
-                    {position, doc.accessors.size(), material[static_cast<size_t>(p.col)], mode});
+                mesh.primitives.push_back({position[k - first], doc.accessors.size(),
+                                           material[static_cast<size_t>(p.col)], mode});
                 TGltfAccessor& idx = doc.accessors.emplace_back();
                 idx.bufferView = 1;
                 idx.byteOffset = offset;
@@ -262,10 +273,10 @@ void AddNodesAndMeshes(const TFigGroups& groups, const std::vector<TPacked>& pac
 // The document the packed chunk belongs to.
 TGltfDocument GlbDocument(const TFigList& fig, const TFigGroups& groups,
                           const std::vector<TPacked>& packed, const double centre[2],
-                          const TGlbNames& names, const TGlb& glb) {
+                          const TSceneInfo& scene, const TGlb& glb) {
     TGltfDocument doc;
     doc.generator = "Velmora " VELMORA_VERSION_TEXT;
-    doc.sceneName = names.Drawing;
+    doc.sceneName = scene.Drawing;
     // One material per key in use, in key order.
     std::vector<size_t> material(kFigColKeyMax + 1, 0);
     for (int k = 1; k <= kFigColKeyMax; ++k) {
@@ -276,7 +287,7 @@ TGltfDocument GlbDocument(const TFigList& fig, const TFigGroups& groups,
                                  {SrgbToLinear(v & 0xFF), SrgbToLinear((v >> 8) & 0xFF),
                                   SrgbToLinear((v >> 16) & 0xFF), 1}});
     }
-    AddNodesAndMeshes(groups, packed, material, centre, names, doc);
+    AddNodesAndMeshes(groups, packed, material, centre, scene, doc);
     const size_t posBytes = glb.pos.size() * 4;
     doc.bufferViews = {{0, posBytes, 12, kGltfArrayBuffer},
                        {posBytes, glb.idx.size(), 0, kGltfElementArrayBuffer}};
@@ -284,13 +295,13 @@ TGltfDocument GlbDocument(const TFigList& fig, const TFigGroups& groups,
     return doc;
 }
 
-void BuildGlb(TFigList& fig, double F, const TGlbNames& names, TGlb& glb) {
+void BuildGlb(TFigList& fig, double F, const TSceneInfo& scene, TGlb& glb) {
     const TFigGroups groups = BuildFigGroups(fig);
     double centre[2];
     size_t allCorners = 0;
     WrittenCentre(fig, F, centre, allCorners);
     const std::vector<TPacked> packed = PackGroups(fig, groups, F, centre, allCorners, glb);
-    glb.json = GltfJson(GlbDocument(fig, groups, packed, centre, names, glb));
+    glb.json = GltfJson(GlbDocument(fig, groups, packed, centre, scene, glb));
     while (glb.json.size() % 4 != 0)
         glb.json += ' ';
 }
@@ -306,12 +317,12 @@ std::string SystemText(int err) {
 
 }  // namespace
 
-TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, double saveScale,
-                        const TGlbNames& names, std::string& error) {
+TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, const TSceneInfo& scene,
+                        std::string& error) {
     error.clear();
     TGlb glb;
     try {
-        BuildGlb(fig, saveScale * 0.001, names, glb);
+        BuildGlb(fig, 0.001, scene, glb);
     } catch (const std::bad_alloc&) {
         error = "Out of memory while writing \"" + dst + "\".";
         return TSaveResult::Failed;

@@ -3,7 +3,8 @@
 
 namespace velmora {
 
-// Why a file was not converted, or was converted only in part. This code is what travels from
+// Why a file was not converted, or was converted only in part, or what a converted file's
+// document lacks. This code is what travels from
 // the readers and the writers through the batch run to every front end; the words a person
 // reads for it come from the message catalogue of the application, never from here.
 enum class TReason : uint8_t {
@@ -25,6 +26,8 @@ enum class TReason : uint8_t {
     WriteFailed,            // the document could not be written completely
     Stopped,                // a stop asked for during the file abandoned it
     Internal,               // an unexpected exception; its message travels beside the code
+    NothingToConvert,       // converted, but nothing of it (or nothing the filters let through)
+                            // gives geometry: the document holds an empty scene
 };
 
 // A reader's answer to whether it takes a file, read from the file's first bytes only.

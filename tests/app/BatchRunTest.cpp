@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "app/AppPaths.h"
@@ -148,6 +150,8 @@ class TFakeEngine : public IConversionEngine {
         if (Saves == TSaveResult::Written) WriteBytes(PathFromUtf8(dst), "dae:" + Fig);
         if (Saves == TSaveResult::CannotCreate) error = "cannot create " + dst;
         reason = Saves == TSaveResult::Written ? TReason::None : TReason::WriteFailed;
+        // A source whose content is "" gave no primitive.
+        if (Saves == TSaveResult::Written && Fig.empty()) reason = TReason::NothingToConvert;
         return Saves;
     }
     std::string FreeAllFault;  // thrown by the next FreeAll when not empty
@@ -227,14 +231,33 @@ TEST_F(BatchRunTest, PartlyConvertedFilesAreLoggedWithTheirNote) {
     const std::string a = Source("a.jww", "cut");
     const std::string b = Source("b.jww", "many");
     const std::string c = Source("c.jww", "whole");
-    const TRunReport r = run_.Intake({a, b, c});
-    EXPECT_EQ(r.Converted, 3);
+    const std::string d = Source("d.jww", "");
+    const TRunReport r = run_.Intake({a, b, c, d});
+    EXPECT_EQ(r.Converted, 4);
     EXPECT_EQ(r.Partial, 2);
-    ASSERT_EQ(platform_.Log.size(), 9u);
+    ASSERT_EQ(platform_.Log.size(), 12u);
     EXPECT_EQ(platform_.Log[2],
               "　…… 変換完了（ファイルが壊れています。読めた部分だけを変換しました）");
     EXPECT_EQ(platform_.Log[5], "　…… 変換完了（図形が多すぎるため一部を省きました）");
     EXPECT_EQ(platform_.Log[8], "　…… 変換完了");
+    EXPECT_EQ(platform_.Log[11], "　…… 変換完了（変換できる図形がありません）");
+    EXPECT_EQ(platform_.Done.back().second.Status, TFileStatus::Converted);
+    EXPECT_EQ(platform_.Done.back().second.Reason, TReason::NothingToConvert);
+}
+
+// glTF keeps to metres: a run with another factor says once that it does not take it.
+TEST_F(BatchRunTest, GlbRunWithAFactorSaysOnceThatGlbKeepsToMetres) {
+    const std::string a = Source("a.jww", "A");
+    const std::string b = Source("b.jww", "B");
+    const std::string note = GlbScaleIgnoredWords(1000, TLanguage::Japanese);
+    for (const auto& [format, factor, told] :
+         {std::tuple{2, 3, true}, std::tuple{2, 0, false}, std::tuple{1, 3, false}}) {
+        state_.ComboBox3 = format;
+        state_.ComboBox1 = factor;
+        run_.Intake({a, b});
+        EXPECT_EQ(std::count(platform_.Log.begin(), platform_.Log.end(), note), told ? 1 : 0);
+    }
+    EXPECT_NE(note.find("1000"), std::string::npos);
 }
 
 TEST_F(BatchRunTest, MissingFontsAreToldOnceBeforeTheFiles) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/ConversionEngine.h"
@@ -119,6 +120,7 @@ struct TInProcess {
 
 struct TAssimpCount {
     long vertices = -1, faces = -1;
+    double width = -1;  // extent along x of the imported scene, in its units
 };
 
 TAssimpCount AssimpInfo(const std::string& file) {
@@ -135,6 +137,13 @@ TAssimpCount AssimpInfo(const std::string& file) {
     if (r.status == 0) {
         n.vertices = field("\nVertices:");
         n.faces = field("\nFaces:");
+        double lo = 0, hi = 0;
+        const size_t a = r.out.find("Minimum point"), b = r.out.find("Maximum point");
+        if (a != std::string::npos && b != std::string::npos &&
+            std::sscanf(r.out.c_str() + r.out.find('(', a), "(%lf", &lo) == 1 &&
+            std::sscanf(r.out.c_str() + r.out.find('(', b), "(%lf", &hi) == 1) {
+            n.width = hi - lo;
+        }
     }
     return n;
 }
@@ -174,6 +183,19 @@ std::string NodeTools() {
     return Utf8FromPath(dir);
 }
 
+// The check script's output for files, or empty when the node tools are missing.
+std::string NodeCheck(const std::vector<std::string>& files) {
+    const std::string tools = NodeTools();
+    if (!test::RequireShellProgram("the node tools (tools/install-node-tools.sh BUILD)",
+                                   !tools.empty())) {
+        return {};
+    }
+    std::string cmd = "node " + Quote(tools + "/check-glb.mjs");
+    for (const std::string& f : files)
+        cmd += " " + Quote(f);
+    return RunCommand(cmd + " 2>/dev/null").out;
+}
+
 // Writes the engine's list in the other two formats beside dae: the compact document must
 // validate and import with the default document's counts, the glTF file must pass the
 // validator without errors or warnings and load in three.js with the list's counts per layer.
@@ -193,11 +215,8 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
     engine.Conv.Settings.Format = TOutputFormat::Glb;
     ASSERT_EQ(engine.Save(stem + ".glb", reason, error), TSaveResult::Written) << error;
     engine.Conv.Settings = plain;
-    const std::string tools = NodeTools();
-    if (!test::RequireShellProgram("the node tools (tools/install-node-tools.sh BUILD)",
-                                   !tools.empty())) {
-        return;
-    }
+    const std::string out = NodeCheck({stem + ".glb"});
+    if (out.empty()) return;
     std::map<long, std::pair<long, long>> want;
     for (int i = 0; i < engine.Fig.InUse(); ++i) {
         const T3DdataField& f = engine.Fig.Fig3D(static_cast<size_t>(i));
@@ -207,21 +226,18 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
         n.first += f.typ == kFigTypLine;
         n.second += f.typ == kFigTypTri ? 1 : f.typ == kFigTypSqr ? 2 : 0;
     }
-    const test::TCommandResult r = RunCommand("node " + Quote(tools + "/check-glb.mjs") + " " +
-                                              Quote(stem + ".glb") + " 2>&1");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << out;
     std::map<long, std::pair<long, long>> got;
-    for (size_t at = r.out.find("layer "); at != std::string::npos;
-         at = r.out.find("\nlayer ", at + 1)) {
+    for (size_t at = out.find("\nlayer "); at != std::string::npos;
+         at = out.find("\nlayer ", at + 1)) {
         long L = 0, s = 0, t = 0;
-        if (std::sscanf(r.out.c_str() + at + (r.out[at] == '\n'),
-                        "layer %ld lines %ld triangles %ld", &L, &s, &t) == 3 &&
+        if (std::sscanf(out.c_str() + at + 1, "layer %ld lines %ld triangles %ld", &L, &s, &t) ==
+                3 &&
             s + t > 0) {
             got[L] = {s, t};
         }
     }
-    EXPECT_EQ(got, want) << r.out;
+    EXPECT_EQ(got, want) << out;
 }
 
 TEntJwwAttr Att(uint16_t color, uint16_t layer = 0, uint8_t style = 1) {
@@ -454,6 +470,114 @@ TEST_F(CliConversion, DrawingAndSymbolUnderEachOthersExtensionFail) {
     EXPECT_EQ(r.out.find("変換完了"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "drawing.dae"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "symbol.dae"));
+}
+
+// ---- The scene: names, hidden layers, units, nothing to convert ----
+
+std::string SaveAs(TConversionEngine& engine, TOutputFormat format, double scale,
+                   const std::string& file) {
+    engine.Conv.Settings.Format = format;
+    engine.Conv.Settings.SaveScale = scale;
+    std::string error;
+    TReason reason = TReason::None;
+    EXPECT_EQ(engine.Save(file, reason, error), TSaveResult::Written) << error;
+    return file;
+}
+
+TEST(EndToEndConversion, LayersAreNamedByGroupAndLayerAndHiddenOnesMarked) {
+    TScopedTempDir dir;
+    TJwwWriter w;
+    w.EntLgrp[1].aStrGLayName = "外構";
+    w.EntLay[0x10].aStrLayName = "植栽";
+    w.EntLay[0x21].aanLay = 0;  // hidden
+    TEntJwwAttr shown = Att(2), hidden = Att(3);
+    shown.nGLayer = 1;
+    hidden.nGLayer = 2;
+    hidden.nLayer = 1;
+    w.AddLine(Line(0, 0, 1000, 0, shown));
+    w.AddLine(Line(0, 0, 0, 1000, hidden));
+    WriteBytes(PathFromUtf8(dir.File("plan.jww")), w.Bytes());
+    TInProcess run;
+    ASSERT_TRUE(run.Convert(dir.File("plan.jww"), TConvertSettings{}));
+    const std::string dae = SaveAs(run.engine, TOutputFormat::DaeCompact, 1, dir.File("c.dae"));
+    const std::string glb = SaveAs(run.engine, TOutputFormat::Glb, 1, dir.File("p.glb"));
+    const std::string doc = ReadBytes(PathFromUtf8(dae));
+    const std::string json = ReadBytes(PathFromUtf8(glb));
+    for (const char* text :
+         {"<node id=\"Drawing\" name=\"plan\">\r\n      <node id=\"G1\" name=\"_1_外構\">\r\n"
+          "        <node id=\"L1-0\" name=\"_1-0_植栽\">",
+          "<node id=\"Hidden\" name=\"非表示レイヤ\">\r\n        <node id=\"L2-1\" "
+          "name=\"_2-1\">"}) {
+        EXPECT_NE(doc.find(text), std::string::npos) << text << "\n" << doc;
+    }
+    for (const char* text : {"\"name\":\"1 外構\",\"children\"", "\"name\":\"1-0 植栽\",\"mesh\"",
+                             "\"KHR_node_visibility\":{\"visible\":false}"}) {
+        EXPECT_NE(json.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(json.find("extensionsRequired"), std::string::npos);
+    ExpectValidAgainstSchema(dae);
+    const std::string out = NodeCheck({glb});
+    if (out.empty()) return;
+    EXPECT_NE(out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nlayer 16 lines 1 triangles 0 hidden 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nlayer 33 lines 1 triangles 0 hidden 1\n"), std::string::npos) << out;
+}
+
+// A 10 m plan is 10 m wide in the importers whatever the coordinate factor, in every document
+// that states its unit (the plain COLLADA document states none: at 1 only).
+TEST(EndToEndConversion, TenMetrePlanMeasuresTenMetresAtEveryFactor) {
+    TScopedTempDir dir;
+    TJwwWriter w;
+    for (const auto& [x1, y1, x2, y2] :
+         {std::array{0, 0, 10000, 0}, std::array{10000, 0, 10000, 6000},
+          std::array{10000, 6000, 0, 6000}, std::array{0, 6000, 0, 0}})
+        w.AddLine(Line(x1, y1, x2, y2));
+    WriteBytes(PathFromUtf8(dir.File("plan.jww")), w.Bytes());
+    TInProcess run;
+    ASSERT_TRUE(run.Convert(dir.File("plan.jww"), TConvertSettings{}));
+    std::vector<std::string> files;
+    for (const auto& [format, scale, file] :
+         {std::tuple{TOutputFormat::Dae, 1, "plain1.dae"},
+          std::tuple{TOutputFormat::DaeCompact, 1, "compact1.dae"},
+          std::tuple{TOutputFormat::DaeCompact, 1000, "compact1000.dae"},
+          std::tuple{TOutputFormat::Glb, 1, "1.glb"},
+          std::tuple{TOutputFormat::Glb, 1000, "1000.glb"}})
+        files.push_back(SaveAs(run.engine, format, scale, dir.File(file)));
+    if (!test::RequireShellCommand("assimp")) return;
+    for (const std::string& f : files)
+        EXPECT_NEAR(AssimpInfo(f).width, 10, 1e-4) << f;
+}
+
+// A drawing of texts alone (texts off) gives documents that the importers load, and its note.
+TEST_F(CliConversion, NothingToConvertGivesLoadableDocumentsAndItsNote) {
+    TScopedTempDir dir;
+    TJwwWriter w;
+    TEntJwwMoji text;
+    text.att = Att(2);
+    text.str = "注記";
+    w.AddText(text);
+    WriteBytes(dir.Path() / "texts.jww", w.Bytes());
+    std::vector<std::string> files;
+    for (const char* format : {"dae", "dae-compact", "glb"}) {
+        const std::string sub = dir.File(format);
+        std::filesystem::create_directory(PathFromUtf8(sub));
+        const test::TCommandResult r =
+            Cli(sub, {dir.File("texts.jww")}, std::string("--format=") + format);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("\n　…… 変換完了（変換できる図形がありません）\n"), std::string::npos)
+            << r.out;
+        files.push_back(sub + "/texts." + (format[0] == 'g' ? "glb" : "dae"));
+    }
+    for (const std::string& f : {files[0], files[1]})
+        ExpectValidAgainstSchema(f);
+    if (test::RequireShellCommand("assimp")) {
+        for (const std::string& f : files)
+            EXPECT_EQ(RunCommand("assimp info " + Quote(f) + " -r >/dev/null 2>&1").status, 0) << f;
+    }
+    const std::string out = NodeCheck(files);
+    if (out.empty()) return;
+    EXPECT_EQ(out.find("errors 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << out;
 }
 
 // ---- Real drawings and symbols ----

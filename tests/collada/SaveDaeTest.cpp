@@ -70,7 +70,8 @@ class SaveDae : public ::testing::Test {
     }
     std::string Save(double scale = 1, const std::string& name = "out.dae") {
         const std::string dst = dir.File(name);
-        EXPECT_EQ(SaveDaeFile(dst, fig, scale, error, kClock), TSaveResult::Written) << error;
+        EXPECT_EQ(SaveDaeFile(dst, fig, scale, TSceneInfo{}, error, kClock), TSaveResult::Written)
+            << error;
         return ReadBytes(dst);
     }
 };
@@ -258,7 +259,8 @@ TEST_F(SaveDae, CompactDocumentPutsAllSegmentsInOneElementAndStatesMetres) {
     AddLine(fig, 3, 1, 0, 0, 0, 1000);
     const std::string plain = Save();
     const std::string dst = dir.File("compact.dae");
-    ASSERT_EQ(SaveDaeFile(dst, fig, 1, error, kClock, TDaeStyle::Compact), TSaveResult::Written);
+    ASSERT_EQ(SaveDaeFile(dst, fig, 1, TSceneInfo{}, error, kClock, TDaeStyle::Compact),
+              TSaveResult::Written);
     const std::string compact = ReadBytes(dst);
     const std::string lines =
         "      <lines count=\"2\" material=\"Color1\">\r\n"
@@ -320,12 +322,16 @@ TEST_F(SaveDae, OutOfRangeEntriesAreWrittenWhereTheyAreCounted) {
     EXPECT_NE(doc.find("url=\"#layer0-C1\""), std::string::npos);
 }
 
-TEST_F(SaveDae, EmptyListGivesTheAssetBlockOnly) {
+// Importers refuse a document without a scene, and the schema empty libraries and scenes.
+TEST_F(SaveDae, EmptyListGivesTheDrawingsNodeAlone) {
     const std::string doc = Save();
-    const std::string tail = "</asset>\r\n</COLLADA>\r\n";
+    const std::string tail =
+        "</asset>\r\n<library_visual_scenes>\r\n  <visual_scene id=\"DefaultScene\">\r\n"
+        "    <node id=\"Drawing\" />\r\n  </visual_scene>\r\n</library_visual_scenes>\r\n"
+        "<scene>\r\n  <instance_visual_scene url=\"#DefaultScene\" />\r\n</scene>\r\n"
+        "</COLLADA>\r\n";
     ASSERT_GE(doc.size(), tail.size());
     EXPECT_EQ(doc.substr(doc.size() - tail.size()), tail);
-    EXPECT_EQ(doc.find("library"), std::string::npos);
 }
 
 // Position text equals "%.9f" for every magnitude, negative zero included; NaN and infinity
@@ -432,11 +438,11 @@ TEST_F(SaveDae, CreatedIsCarriedOverFromAnOldFile) {
 TEST_F(SaveDae, UncreatableFileIsReported) {
     AddLine(fig, 0, 1, 0, 0, 1, 1);
     const std::string missing = dir.File("no/such/folder/out.dae");
-    EXPECT_EQ(SaveDaeFile(missing, fig, 1, error, kClock), TSaveResult::CannotCreate);
+    EXPECT_EQ(SaveDaeFile(missing, fig, 1, TSceneInfo{}, error, kClock), TSaveResult::CannotCreate);
     EXPECT_FALSE(error.empty());
     std::filesystem::create_directory(dir.Path() / "folder.dae");
     error.clear();
-    EXPECT_EQ(SaveDaeFile(dir.File("folder.dae"), fig, 1, error, kClock),
+    EXPECT_EQ(SaveDaeFile(dir.File("folder.dae"), fig, 1, TSceneInfo{}, error, kClock),
               TSaveResult::CannotCreate);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder.dae"));
@@ -447,7 +453,8 @@ TEST_F(SaveDae, UncreatableFileIsReported) {
 TEST_F(SaveDae, RaisedStopEndsTheWriteAndTheConversion) {
     AddLine(fig, 0, 1, 0, 0, 1, 1);
     TStopFlag stop{true};
-    EXPECT_EQ(SaveDaeFile(dir.File("out.dae"), fig, 1, error, kClock, TDaeStyle::Plain, &stop),
+    EXPECT_EQ(SaveDaeFile(dir.File("out.dae"), fig, 1, TSceneInfo{}, error, kClock,
+                          TDaeStyle::Plain, &stop),
               TSaveResult::Failed);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.dae"));
 
@@ -473,11 +480,11 @@ class SaveDaeTools : public SaveDae {
         std::vector<std::pair<TDocCase, std::string>> docs;
         const auto save = [&](TDocCase c) {
             const std::string dst = dir.File(std::string(c.name) + ".dae");
-            EXPECT_EQ(SaveDaeFile(dst, fig, 1, error, kClock), TSaveResult::Written);
+            EXPECT_EQ(SaveDaeFile(dst, fig, 1, TSceneInfo{}, error, kClock), TSaveResult::Written);
             docs.push_back({c, dst});
             // The compact document must give importers the same vertices and faces.
             const std::string compact = dir.File(std::string(c.name) + "-compact.dae");
-            EXPECT_EQ(SaveDaeFile(compact, fig, 1, error, kClock, TDaeStyle::Compact),
+            EXPECT_EQ(SaveDaeFile(compact, fig, 1, TSceneInfo{}, error, kClock, TDaeStyle::Compact),
                       TSaveResult::Written);
             docs.push_back({c, compact});
         };

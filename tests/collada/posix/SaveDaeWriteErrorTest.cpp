@@ -33,7 +33,8 @@ TEST(SaveDaeWriteError, DeletesThePartialFile) {
         const rlimit limit{1 << 20, 1 << 20};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::string err;
-        const TSaveResult r = SaveDaeFile(dst, fig, 1, err, [] { return TDaeTime{}; });
+        const TSaveResult r =
+            SaveDaeFile(dst, fig, 1, TSceneInfo{}, err, [] { return TDaeTime{}; });
         _exit(r == TSaveResult::Failed && !err.empty() ? 0 : 1);
     }
     int status = 0;
