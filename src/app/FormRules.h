@@ -18,8 +18,6 @@ inline constexpr const char* kStatusText =
 // The note that replaces it for a while when nothing of an intake could be converted.
 inline constexpr const char* kUnsupportedNote = "対応していないファイルです";
 inline constexpr int kNoteMilliseconds = 4000;
-// Followed by the settings file name.
-inline constexpr const char* kSettingsNotSaved = "設定ファイルを保存できません。\r\n";
 
 // The client area at creation, in pixels at 96 dots per inch, and the window's font.
 inline constexpr int kClientWidth = 473;
