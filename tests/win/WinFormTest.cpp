@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/FormRules.h"
 #include "app/FormTable.h"
 #include "app/Settings.h"
 #include "support/SampleDrawing.h"
@@ -217,7 +218,7 @@ TEST_F(WinFormTest, ControlsShowTheTableAndTheDefaults) {
         const int id = GetDlgCtrlID(control);
         switch (c.Kind) {
             case TControlKind::Status:
-                EXPECT_EQ(Status(), c.Caption);
+                EXPECT_TRUE(Status() == c.Caption || Status() == kStatusTextShort) << Status();
                 break;
             case TControlKind::Combo:
                 if (!c.Items.empty()) {
@@ -340,6 +341,11 @@ TEST_F(WinFormTest, DropsAndTheCommandLineRunAndEscapeStopsBetweenFiles) {
     Drop({b});
     EXPECT_EQ(Log()[1], "→ " + dir_.File("図面 b.dae"));
     EXPECT_EQ(Log().back(), "　…… 変換完了");
+    // A file no reader takes names no output and says why.
+    const std::string bad = MakeFile("bad.jww");
+    Drop({bad});
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{bad, "　…… 変換失敗（.jww ファイルではありません）"}));
 }
 
 TEST_F(WinFormTest, ClosingDuringARunStopsItThenCloses) {
@@ -360,40 +366,53 @@ TEST_F(WinFormTest, TheUnsupportedNoteGivesWayToTheUsualStatus) {
     OpenShown();
     Drop({MakeFile("notes.txt")});
     EXPECT_EQ(Status(), "対応していないファイルです");
-    for (int waited = 0; waited < 8000 && Status() != kUsualStatus; waited += 50) {
+    for (int waited = 0; waited < 8000 && Status() == kUnsupportedNote; waited += 50) {
         Sleep(50);
         form_->PumpMessages();
     }
+    // The long words where they fit, the short ones where they would be cut.
+    EXPECT_TRUE(Status() == kUsualStatus || Status() == kStatusTextShort) << Status();
+    RECT frame{};
+    GetWindowRect(form_->Handle(), &frame);
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, 1000, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    form_->PumpMessages();
     EXPECT_EQ(Status(), kUsualStatus);
 }
 
-TEST_F(WinFormTest, WindowOffEveryScreenMovesToThePrimaryOne) {
+TEST_F(WinFormTest, AFrameOffEveryScreenOrTooSmallOpensAtTheDefaultPlaceAndSize) {
     MONITORINFO primary{};
     primary.cbSize = sizeof(primary);
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary));
     const RECT work = primary.rcWork;
+    const int x = static_cast<int>(work.left) + 60;
+    const int y = static_cast<int>(work.top) + 70;
     struct {
-        int x, y;
+        int x, y, w, h;
         bool kept;
-    } const cases[] = {{static_cast<int>(work.left) + 60, static_cast<int>(work.top) + 70, true},
-                       {100000, 100000, false},
-                       {-5000, 40, false}};
+    } const cases[] = {{x, y, 600, 520, true},
+                       {100000, 100000, 480, 480, false},
+                       {-5000, 40, 480, 480, false},
+                       {x, y, 200, 120, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
+        SCOPED_TRACE(c.x + c.w);
         TFormState st;
         st.Fm1x = c.x;
         st.Fm1y = c.y;
+        st.Fm1w = c.w;
+        st.Fm1h = c.h;
         WriteSettings(st);
         TWinForm& form = Open();
         RECT frame{};
         GetWindowRect(form.Handle(), &frame);
-        if (c.kept) {
-            EXPECT_EQ(frame.left, c.x);
-            EXPECT_EQ(frame.top, c.y);
-        } else {
-            EXPECT_EQ(frame.left, work.left);
-            EXPECT_EQ(frame.top, work.top);
-        }
+        EXPECT_EQ(frame.left == c.x && frame.top == c.y, c.kept);
+        EXPECT_EQ(frame.right - frame.left, c.kept ? c.w : 480);
+        EXPECT_EQ(frame.bottom - frame.top, c.kept ? c.h : 480);
+        // Never smaller than the size that holds the settings tab.
+        SetWindowPos(form.Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(form.Handle(), &frame);
+        EXPECT_EQ(frame.right - frame.left, 480);
+        EXPECT_EQ(frame.bottom - frame.top, 480);
         Close();
     }
 }
