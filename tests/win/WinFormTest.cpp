@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -547,7 +548,9 @@ class TPngWriter {
 };
 
 // Shows a fresh window with the default settings and saves what the screen shows of it.
-int Screenshot(const std::string& file) {
+// size: "WxH", the frame the window is given once shown (as a user would drag it); empty
+// keeps the size of a first start.
+int Screenshot(const std::string& file, const std::string& size) {
     using namespace velmora;
     test::TScopedTempDir dir;
     TSystemDialogs dialogs;
@@ -560,6 +563,10 @@ int Screenshot(const std::string& file) {
         form.PumpMessages();
         UpdateWindow(hwnd);
         Sleep(50);
+        if (i == 10 && size.find('x') != std::string::npos) {
+            SetWindowPos(hwnd, nullptr, 0, 0, std::atoi(size.c_str()),
+                         std::atoi(size.c_str() + size.find('x') + 1), SWP_NOMOVE | SWP_NOZORDER);
+        }
     }
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -596,10 +603,15 @@ int Screenshot(const std::string& file) {
 }  // namespace
 
 // With --screenshot=FILE the program only shows a fresh window and saves its picture as PNG
+// (--screenshot-size=WxH resizes it first)
 // (run it on a display: tools/windows-screenshot.sh).
 int main(int argc, char** argv) {
+    std::string size;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) return Screenshot(argv[i] + 13);
+        if (std::strncmp(argv[i], "--screenshot-size=", 18) == 0) size = argv[i] + 18;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) return Screenshot(argv[i] + 13, size);
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
