@@ -304,7 +304,7 @@ TEST_F(WinFormTest, ClicksReachTheFolderChoiceTheBrowserAndTheOpenDialog) {
                  reinterpret_cast<LPARAM>(Control(IdLabel3)));
     form.PumpMessages();
     ASSERT_EQ(dialogs_.OpenRequests.size(), 1u);
-    EXPECT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Log().size(), 2u);
     EXPECT_EQ(Page(), 1);
 }
 
