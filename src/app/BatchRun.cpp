@@ -13,9 +13,6 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kEscapeLine = "[ESC]を押しましたので中断します。";
-constexpr const char* kFolderMissing = "指定したフォルダが見つかりません。\r\n";
-
 template <typename T>
 T Clamp(T v, T lo, T hi) {
     if (v < lo) return lo;
@@ -76,7 +73,7 @@ bool TBatchRun::ChooseOutputFolder(std::string& folder, TRunEnd& end) {
         folder = AddPathDelimiter(dir);
         // An empty name would otherwise become the root folder.
         if (!dir.empty() && FolderThere(folder)) return true;
-        platform_.ShowMessage(kFolderMissing + folder);
+        platform_.ShowMessage(Words(TText::FolderMissing, Language, {folder}));
         end = TRunEnd::FolderMissing;
         return false;
     };
@@ -207,12 +204,14 @@ void TBatchRun::RunList(TRunReport& report) {
 
     report.End = TRunEnd::Finished;
     stopRequested_ = false;
+    const std::string stoppedLine = StoppedLineWords(platform_.StopKey());
+    bool folderTold = false;  // one message for a folder that refuses every file
     int index = 0;
     size_t told = 0;  // files that reached FileDone
     for (const std::string& src : FList_) {
         ++index;
         if (stopRequested_ || platform_.EscapeDown()) {
-            platform_.AddLog(kEscapeLine);
+            platform_.AddLog(stoppedLine);
             report.End = TRunEnd::Escaped;
             break;
         }
@@ -222,22 +221,15 @@ void TBatchRun::RunList(TRunReport& report) {
             GetBranchFileName(name, HostPathStyle(), BranchLimit);
         platform_.Progress(ProgressText(index, FListN(), src));
         platform_.AddLog(src);
-        platform_.AddLog("→ " + dst.value_or(name));
         TFileResult result;
         if (dst) {
-            result = conversion_.Run(src, *dst);
+            // Only a file that reaches the writer names its document.
+            result = conversion_.Run(src, *dst, [&] { platform_.AddLog("→ " + *dst); });
         } else {
             // Every branch number is taken: the one name left is an existing file.
             result.Reason = TReason::BranchesTaken;
         }
-        if (result.Status == TFileStatus::Skipped) {
-            platform_.ShowMessage(ReasonWords(src, result, TLanguage::English));
-            platform_.FileDone(src, result);
-            ++told;
-            report.End = TRunEnd::CannotCreate;
-            break;
-        }
-        platform_.AddLog("　…… " + OutcomeWords(result, TLanguage::Japanese));
+        platform_.AddLog("　…… " + OutcomeLineWords(src, result, TLanguage::Japanese));
         platform_.FileDone(src, result);
         ++told;
         if (result.Status == TFileStatus::Failed) {
@@ -246,9 +238,13 @@ void TBatchRun::RunList(TRunReport& report) {
             ++report.Converted;
             if (result.Status == TFileStatus::Partial) ++report.Partial;
         }
+        if (result.Reason == TReason::OutputNotCreatable && !folderTold) {
+            folderTold = true;
+            platform_.ShowMessage(FolderNotWritableWords(result.Target, result.Detail, Language));
+        }
         // The file the stop abandoned is the last one: say why, even when no other follows.
         if (result.Status == TFileStatus::Failed && stopRequested_) {
-            platform_.AddLog(kEscapeLine);
+            platform_.AddLog(stoppedLine);
             report.End = TRunEnd::Escaped;
             break;
         }
@@ -257,8 +253,7 @@ void TBatchRun::RunList(TRunReport& report) {
     // The files the run did not get to.
     TFileResult skipped;
     skipped.Status = TFileStatus::Skipped;
-    skipped.Reason =
-        report.End == TRunEnd::Escaped ? TReason::Stopped : TReason::OutputNotCreatable;
+    skipped.Reason = TReason::Stopped;
     for (; told < FList_.size(); ++told)
         platform_.FileDone(FList_[told], skipped);
     engine_.Fig3DClear();

@@ -8,6 +8,7 @@
 #include "app/FileConversion.h"
 #include "app/FileResult.h"
 #include "app/FormState.h"
+#include "app/Messages.h"
 #include "app/Platform.h"
 #include "geometry/ConvertSettings.h"
 #include "util/Func2.h"
@@ -22,7 +23,6 @@ enum class TRunEnd {
     Cancelled,      // the folder chooser was cancelled; nothing saved, read or logged
     Finished,       // every file of the list had its turn
     Escaped,        // stopped by Escape before a file
-    CannotCreate,   // an output file could not be created; the run ended at that file
     OutOfMemory,    // memory ran out outside a file's conversion; what was written stays
 };
 
@@ -80,6 +80,8 @@ class TBatchRun {
     bool SettingsSaveFailed = false;
     // Highest branch number tried for a taken output name; tests lower it.
     int BranchLimit = kMaxBranchNumber;
+    // The language of the messages the run shows (the log is always Japanese).
+    TLanguage Language = UserLanguage();
 
   private:
     // Output folder with trailing delimiter ("" beside each source); false ends the run.

@@ -6,7 +6,6 @@
 #include <future>
 #include <new>
 
-#include "app/Messages.h"
 #include "app/TempOutput.h"
 #include "util/Func2.h"
 
@@ -20,12 +19,6 @@ void Fail(TFileResult& r, TReason reason, std::string detail = {}) {
     r.Detail = std::move(detail);
     r.Output.clear();
     r.Damage = TDamage{};
-}
-
-// The output that could not be created ends the run before this file is written.
-void EndRun(TFileResult& r, std::string detail) {
-    Fail(r, TReason::OutputNotCreatable, std::move(detail));
-    r.Status = TFileStatus::Skipped;
 }
 
 }  // namespace
@@ -46,7 +39,8 @@ void TFileConversion::Await(const std::function<void()>& step) {
     done.get();
 }
 
-void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResult& r) {
+void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResult& r,
+                            const std::function<void()>& writing) {
     IFileKind* kind = engine_.Kind(GetFileExtLower(src));
     // Without a reader that accepts the file nothing is written: the primitive list may still
     // hold another file's drawing.
@@ -69,9 +63,11 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
     if (stop_) return Fail(r, TReason::Stopped);
     r.Damage = kind->Damage();
 
+    writing();
     int err = 0;
+    // The system's words for why: the catalogue has none of its own for every errno.
     if (!temp.Create(r.Target, tempCounter_, err))
-        return EndRun(r, FolderNotWritableWords(r.Target, std::strerror(err), TLanguage::English));
+        return Fail(r, TReason::OutputNotCreatable, std::strerror(err));
     platform_.OutputPending(temp.Path());
     TSaveResult saved = TSaveResult::Failed;
     TReason reason = TReason::None;
@@ -81,7 +77,7 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
     for (size_t at = error.find(temp.Path()); at != std::string::npos;
          at = error.find(temp.Path(), at + r.Target.size()))
         error.replace(at, temp.Path().size(), r.Target);
-    if (saved == TSaveResult::CannotCreate) return EndRun(r, error);
+    if (saved == TSaveResult::CannotCreate) return Fail(r, TReason::OutputNotCreatable, error);
     if (saved != TSaveResult::Written)
         return Fail(r, reason == TReason::None ? TReason::WriteFailed : reason, error);
     if (stop_) return Fail(r, TReason::Stopped);
@@ -104,7 +100,8 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
     }
 }
 
-TFileResult TFileConversion::Run(const std::string& src, const std::string& target) {
+TFileResult TFileConversion::Run(const std::string& src, const std::string& target,
+                                 const std::function<void()>& writing) {
     TFileResult r;
     r.Target = target;
     bool pending = false;
@@ -112,7 +109,7 @@ TFileResult TFileConversion::Run(const std::string& src, const std::string& targ
         // Removed at the end of this block unless it became the document.
         TTempOutput temp;
         try {
-            Steps(src, temp, r);
+            Steps(src, temp, r, writing);
         } catch (const std::bad_alloc&) {
             Fail(r, TReason::OutOfMemory);
         } catch (const std::exception& e) {
@@ -128,10 +125,8 @@ TFileResult TFileConversion::Run(const std::string& src, const std::string& targ
         // The engine that failed to let go of this file also made its document: the file is
         // not counted converted, and no front end may offer what it wrote. The next file starts
         // from a reader that reads afresh, so the run goes on.
-        if (r.Status != TFileStatus::Skipped) {
-            if (!r.Output.empty()) EraseFile(r.Output);
-            Fail(r, TReason::Internal, e.what());
-        }
+        if (!r.Output.empty()) EraseFile(r.Output);
+        Fail(r, TReason::Internal, e.what());
     }
     if (!r.Output.empty() && !FileThere(r.Output)) Fail(r, TReason::WriteFailed);
     return r;

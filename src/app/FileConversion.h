@@ -21,12 +21,15 @@ class TFileConversion {
 
     // Converts src into the document target. Never writes a file for a source no reader
     // accepts, never leaves a temporary file, never throws: an exception of the engine costs this
-    // file only and becomes its outcome (Internal, with the exception's message).
-    TFileResult Run(const std::string& src, const std::string& target);
+    // file only and becomes its outcome (Internal, with the exception's message). writing is
+    // called once the drawing is converted, just before its document is created.
+    TFileResult Run(const std::string& src, const std::string& target,
+                    const std::function<void()>& writing);
 
   private:
     // The steps up to the named document; throws what the engine throws.
-    void Steps(const std::string& src, TTempOutput& temp, TFileResult& r);
+    void Steps(const std::string& src, TTempOutput& temp, TFileResult& r,
+               const std::function<void()>& writing);
     // Runs an engine step, on a worker thread when the platform keeps responsive.
     void Await(const std::function<void()>& step);
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/ConversionEngine.h"
+#include "app/Messages.h"
 #include "app/Settings.h"
 #include "util/Func2.h"
 
@@ -109,7 +110,7 @@ void TFormController::EscapeKey(bool down) {
 void TFormController::WarnSettingsNotSaved() {
     if (settingsWarned_) return;
     settingsWarned_ = true;
-    view_.ShowMessage(kSettingsNotSaved + paths_.DatFileName);
+    view_.ShowMessage(Words(TText::SettingsNotSaved, UserLanguage(), {paths_.DatFileName}));
 }
 
 std::string TFormController::ProgramFolder() {

@@ -44,4 +44,10 @@ bool FrameOnSomeScreen(const TScreenRect& frame, const std::vector<TScreenRect>&
     });
 }
 
+bool StoredFrameUsable(const TScreenRect& frame, const std::vector<TScreenRect>& screens,
+                       int minWidth, int minHeight) {
+    return frame.Width >= minWidth && frame.Height >= minHeight &&
+           FrameOnSomeScreen(frame, screens);
+}
+
 }  // namespace velmora

@@ -15,11 +15,11 @@ namespace velmora {
 // The status line between runs.
 inline constexpr const char* kStatusText =
     "※保存先フォルダに同じ名前のファイルが存在する場合は名前に枝番が付きます";
+// The same in fewer words, for a status bar too narrow for it.
+inline constexpr const char* kStatusTextShort = "※同じ名前のファイルがあるときは枝番が付きます";
 // The note that replaces it for a while when nothing of an intake could be converted.
 inline constexpr const char* kUnsupportedNote = "対応していないファイルです";
 inline constexpr int kNoteMilliseconds = 4000;
-// Followed by the settings file name.
-inline constexpr const char* kSettingsNotSaved = "設定ファイルを保存できません。\r\n";
 
 // The client area at creation, in pixels at 96 dots per inch, and the window's font.
 inline constexpr int kClientWidth = 473;
@@ -69,5 +69,10 @@ struct TScreenRect {
 // no size counts as one pixel. A frame that shows on none (a monitor was unplugged) moves to
 // the primary screen.
 bool FrameOnSomeScreen(const TScreenRect& frame, const std::vector<TScreenRect>& screens);
+// Whether a window frame saved at the last close may be used again: it shows on a screen and
+// is at least minWidth x minHeight, the least size that holds the whole settings tab in the
+// front end's measure of the frame. Otherwise the window opens at the default place and size.
+bool StoredFrameUsable(const TScreenRect& frame, const std::vector<TScreenRect>& screens,
+                       int minWidth, int minHeight);
 
 }  // namespace velmora

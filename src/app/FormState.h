@@ -16,7 +16,7 @@ struct TFormState {
     int Fm1x = 50;
     int Fm1y = 50;
     int Fm1w = 480;
-    int Fm1h = 480;
+    int Fm1h = 524;  // the client area of kClientHeight and the frame around it
 
     std::string EditFl1;         // the specified output folder
     std::string Label1;          // folder of the last file chosen in the open dialog

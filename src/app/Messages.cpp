@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "util/Func2.h"
+#include "util/platform/Os.h"
 
 namespace velmora {
 
@@ -46,12 +47,223 @@ constexpr TWords kPlain[] = {
 static_assert(std::size(kPlain) == static_cast<size_t>(TReason::NothingToConvert) + 1,
               "one entry per reason, in the order of TReason");
 
+constexpr TWordsEntry kTexts[] = {
+    {"FolderMissing", "指定したフォルダが見つかりません。\r\n{1}",
+     "The chosen folder does not exist.\r\n{1}"},
+    {"SettingsNotSaved", "設定ファイルを保存できません。\r\n{1}",
+     "The settings file cannot be saved.\r\n{1}"},
+    {"TryHelp", "使い方は velmora-cli --help で表示します。", "Try 'velmora-cli --help'."},
+    {"UnknownOption", "知らないオプションです: {1}", "unknown option '{1}'"},
+    {"NeedsValue", "オプション {1} には値が要ります", "option '{1}' needs a value"},
+    {"TakesNoValue", "オプション {1} は値をとりません", "option '{1}' takes no value"},
+    {"OnOrOff", "on か off を指定してください（{1} が指定されました）",
+     "expected on or off, got '{1}'"},
+    {"NotOneOf", "「{1}」は次のどれでもありません:{2}", "'{1}' is not one of{2}"},
+    {"NotWholeNumber", "「{1}」は {2} から {3} までの整数ではありません",
+     "'{1}' is not a whole number from {2} to {3}"},
+    {"NotNumber", "「{1}」は {2} から {3} までの数ではありません",
+     "'{1}' is not a number from {2} to {3}"},
+    {"EmptyOutputFolder", "出力フォルダが空です", "the output folder must not be empty"},
+    {"OneOutputChoice",
+     "-o/--output、--beside、--desktop、--documents はどれか一つだけ指定してください",
+     "give only one of -o/--output, --beside, --desktop, --documents"},
+    {"OneArcChoice", "--arc-count、--arc-angle、--arc-length はどれか一つだけ指定してください",
+     "give only one of --arc-count, --arc-angle, --arc-length"},
+    {"ArcMinAlone", "--arc-min は --arc-angle か --arc-length と一緒に指定してください",
+     "--arc-min goes with --arc-angle or --arc-length"},
+    {"InfoNeedsFiles", "--info にはファイルを指定してください", "--info needs files"},
+    {"NoInputFiles", "変換するファイルが指定されていません", "no input files"},
+    {"NoSettingsFile", "--settings: ファイルがありません: {1}", "--settings: no such file: {1}"},
+    {"SettingsUnread", "設定ファイル {1} を読めません。読めなかった設定は既定の値を使います",
+     "could not read the settings file {1}; using the defaults for what was not read"},
+    {"InputIsFolder", "フォルダです（ファイルを指定してください）: {1}",
+     "a folder, not a file: {1}"},
+    {"InputNotDrawing", "スキップしました（.jww .jws .jwc .jwk ファイルではありません）: {1}",
+     "skipped (not a .jww, .jws, .jwc or .jwk file): {1}"},
+    {"InputMissing", "ファイルが見つかりません: {1}", "no such file: {1}"},
+    {"PatternUnmatched", "{1} に当てはまるファイルがありません", "no file matches {1}"},
+    {"InputUnreadable", "{1}: ファイルを読めません", "{1}: cannot be read"},
+    {"NothingToConvert", "変換するファイルがありません", "nothing to convert"},
+    {"DesktopIsDefault",
+     "オプションでも設定ファイルでも出力フォルダを選んでいないときはデスクトップに出力します。-o "
+     "フォルダ でフォルダを指定するか、--beside で元のファイルと同じフォルダに出力してください",
+     "the desktop is the output folder when neither an option nor the settings file chooses one; "
+     "name a folder with -o DIR, or write beside the sources with --beside"},
+    {"OutOfMemory", "メモリが足りません", "out of memory"},
+    {"NoTerminalToAsk",
+     "出力フォルダが決まっておらず、尋ねる端末もありません。-o フォルダ（または "
+     "--beside、--desktop、"
+     "--documents）で指定してください",
+     "no output folder is set and there is no terminal to ask on; name one with -o DIR (or "
+     "--beside, --desktop, --documents)"},
+    {"StopNotice", "今のファイルが終わったら中断します。もう一度 Ctrl+C を押すとすぐに終了します",
+     "stopping after the current file; Ctrl-C again aborts"},
+    {"PressAKey", "何かキーを押すとこのウィンドウを閉じます…",
+     "Press any key to close this window..."},
+    {"NotALineWidth", "off、pen、または 0.001 から 100 までの幅を指定してください（{1} が指定されました）",
+     "expected off, pen or a width from 0.001 to 100, got '{1}'"},
+};
+static_assert(std::size(kTexts) == static_cast<size_t>(TText::NotALineWidth) + 1,
+              "one entry per text, in the order of TText");
+
+// The help of the command line: one entry per option or paragraph, so that an option adds one.
+constexpr TWords kUsage[] = {
+    {"使い方: velmora-cli [オプション] ファイル...\n"
+     "Jw_cad の図面とシンボル（.jww .jws .jwc .jwk）を COLLADA（.dae）またはバイナリ "
+     "glTF（.glb）に\n"
+     "変換します。\n"
+     "設定はプログラムと同じフォルダの velmora.dat "
+     "から読みます（このプログラムは書き込みません）。\n"
+     "次のオプションはこの実行に限り設定より優先します。\n",
+     "Usage: velmora-cli [OPTIONS] FILE...\n"
+     "Converts Jw_cad drawings and symbols (.jww .jws .jwc .jwk) to COLLADA (.dae) or\n"
+     "binary glTF (.glb).\n"
+     "Settings come from velmora.dat beside the program (never written by this program);\n"
+     "the options below override them for this run.\n"},
+    {"\n出力フォルダ:\n", "\nOutput folder:\n"},
+    {"  -o, --output DIR          DIR に出力（あるフォルダに限ります）\n",
+     "  -o, --output DIR          write into DIR (it must exist)\n"},
+    {"      --beside              元のファイルと同じフォルダに出力\n",
+     "      --beside              write beside each source file\n"},
+    {"      --desktop             デスクトップに出力\n",
+     "      --desktop             write to the desktop folder\n"},
+    {"      --documents           ドキュメントに出力\n",
+     "      --documents           write to the documents folder\n"},
+    {"  （どれもなければ設定ファイルの選択。設定ファイルがなければデスクトップ）\n",
+     "  (none of these: the choice of the settings file; without one, the desktop)\n"},
+    {"\n変換する要素（on|off）:\n", "\nObjects taken over (on|off):\n"},
+    {"      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
+     "      --hatching=on|off       --points=on|off  --solids=on|off\n",
+     "      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
+     "      --hatching=on|off       --points=on|off  --solids=on|off\n"},
+    {"      --texts=on|off            文字と寸法値を図形にする（既定は off）\n",
+     "      --texts=on|off            texts and dimension values as glyphs (default off)\n"},
+    {"      --line-types=on|off       線・円弧・寸法線を線種の破線にする（既定は off。\n"
+     "                                ランダム線は実線のまま）\n",
+     "      --line-types=on|off       lines, curves and dimension lines in the dashes of\n"
+     "                                their line types (default off; random lines stay\n"
+     "                                solid)\n"},
+    {"      --line-width=off|pen|MM   線をペン幅か MM（図寸 mm）の幅の面にする。図面の\n"
+     "                                縮尺で大きくなる（既定は off: 線分）\n",
+     "      --line-width=off|pen|MM   lines as flat bands as wide as their pen, or MM\n"
+     "                                paper millimetres, scaled with the drawing\n"
+     "                                (default off: segments)\n"},
+    {"      --colors=screen|print     ペンの画面の色（既定）か図面の印刷の色\n",
+     "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
+     "                                the drawing prints in\n"},
+    {"\n出力:\n", "\nOutput:\n"},
+    {"      --format dae|dae-compact|glb\n"
+     "                                COLLADA（既定）、形状ごとに lines 要素が一つの COLLADA、\n"
+     "                                または glTF 2.0 バイナリ\n",
+     "      --format dae|dae-compact|glb\n"
+     "                                COLLADA (default), COLLADA with one lines element\n"
+     "                                per geometry, or glTF 2.0 binary\n"},
+    {"\n形状:\n", "\nGeometry:\n"},
+    {"      --scale 1|10|100|1000     座標の倍率\n",
+     "      --scale 1|10|100|1000     coordinate factor\n"},
+    {"      --marker SHAPE            点の形: plus, cross, square, diamond, circle,\n"
+     "                                filled-square, filled-diamond, disc\n",
+     "      --marker SHAPE            plus, cross, square, diamond, circle,\n"
+     "                                filled-square, filled-diamond, disc\n"},
+    {"      --marker-size MM          点の大きさ（図面上の mm）\n",
+     "      --marker-size MM          point-marker size (drawing mm)\n"},
+    {"      --text-shape filled|outline\n"
+     "                                文字を塗った三角形（既定）か輪郭で描く\n",
+     "      --text-shape filled|outline\n"
+     "                                glyphs as filled triangles (default) or as\n"
+     "                                their outlines\n"},
+    {"      --arc-count N             円を N 分割する\n",
+     "      --arc-count N             divide circles into N segments\n"},
+    {"      --arc-angle DEG           一区間をおよそ DEG 度にする\n",
+     "      --arc-angle DEG           about DEG degrees per segment\n"},
+    {"      --arc-length MM           一区間をおよそ図面上の MM mm にする\n",
+     "      --arc-length MM           about MM drawing mm per segment\n"},
+    {"      --arc-min N               最少の分割数（--arc-angle/--arc-length と一緒に）\n",
+     "      --arc-min N               least segment count (with --arc-angle/--arc-length)\n"},
+    {"\nその他:\n", "\nOther:\n"},
+    {"      --settings FILE           velmora.dat の代わりに FILE から設定を読む\n",
+     "      --settings FILE           read settings from FILE instead of velmora.dat\n"},
+    {"      --info FILE...            ファイルごとに中身を JSON 一行で表示する（変換はしない）\n",
+     "      --info FILE...            print one JSON line per file with what it holds\n"
+     "                                (nothing is converted)\n"},
+    {"      -h, --help, /?            この説明を表示する\n"
+     "      --version                 版を表示する\n",
+     "      -h, --help, /?            show this help\n"
+     "      --version                 show the version\n"},
+    {"\nファイル名の * と ? は Windows でも展開します。見つからないファイル、当てはまるファイルが\n"
+     "ないパターン、フォルダ、読めないファイルは変換失敗と数えます。\n",
+     "\n* and ? in file names are expanded on Windows too. A missing file, a pattern that matches\n"
+     "nothing, a folder or an unreadable file counts as a failed file.\n"},
+    {"\nCtrl+C を押すと次のファイルの前で止まり、もう一度押すとすぐに終了します。\n"
+     "終了コード: 0 すべて変換、1 変換失敗があった、2 使い方の誤りまたは変換の前に終了、\n"
+     "3 一部だけ変換したファイルがあった（壊れている、または図形が多すぎる。1 が優先）、130 "
+     "中断。\n",
+     "\nCtrl-C stops before the next file, a second Ctrl-C at once. Exit status: 0 all converted,\n"
+     "1 a file failed, 2 usage error or run ended before converting, 3 a file converted only\n"
+     "in part (damaged, or too many figures; 1 wins over 3), 130 interrupted.\n"},
+};
+
 // The system's or the writer's sentence after the Japanese words, which it cannot replace.
 std::string WithDetail(const std::string& words, const std::string& detail) {
     return detail.empty() ? words : words + "（" + detail + "）";
 }
 
 }  // namespace
+
+TLanguage LanguageOfName(std::string_view name) {
+    const bool ja = name.size() >= 2 && (name[0] == 'j' || name[0] == 'J') &&
+                    (name[1] == 'a' || name[1] == 'A') &&
+                    (name.size() == 2 || name[2] == '_' || name[2] == '-' || name[2] == '.');
+    return ja ? TLanguage::Japanese : TLanguage::English;
+}
+
+TLanguage UserLanguage() {
+    return LanguageOfName(UserLanguageName());
+}
+
+std::span<const TWordsEntry> WordsTable() {
+    return kTexts;
+}
+
+std::string Words(TText key, TLanguage language, std::initializer_list<std::string_view> facts) {
+    const TWordsEntry& e = kTexts[static_cast<size_t>(key)];
+    const std::string_view text = language == TLanguage::Japanese ? e.Japanese : e.English;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t n = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}'
+                             ? static_cast<size_t>(text[i + 1] - '1')
+                             : facts.size();
+        if (n < facts.size()) {
+            out += facts.begin()[n];
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string UsageWords(TLanguage language) {
+    std::string out;
+    for (const TWords& line : kUsage)
+        out += Pick(line, language);
+    return out;
+}
+
+std::string StoppedLineWords(TStopKey key) {
+    return key == TStopKey::CtrlC ? "[Ctrl+C]を押しましたので中断します。"
+                                  : "[ESC]を押しましたので中断します。";
+}
+
+std::string OutcomeLineWords(const std::string& src, const TFileResult& result,
+                             TLanguage language) {
+    const std::string words = OutcomeWords(result, language);
+    if (result.Status != TFileStatus::Failed) return words;
+    const std::string reason = ReasonWords(src, result, language);
+    if (reason.empty()) return words;
+    return language == TLanguage::Japanese ? words + "（" + reason + "）"
+                                           : words + " (" + reason + ")";
+}
 
 std::string OutcomeWords(const TFileResult& result, TLanguage language) {
     const bool ja = language == TLanguage::Japanese;
@@ -101,7 +313,7 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
             return "the " + r.Damage.What + " stopped the block explosion; converted what was read";
         case TReason::OutputNotCreatable:
             if (ja) return WithDetail(plain + ": " + r.Target, r.Detail);
-            return r.Detail.empty() ? "Cannot create file \"" + r.Target + "\"." : r.Detail;
+            return "cannot create " + r.Target + (r.Detail.empty() ? "" : ": " + r.Detail);
         case TReason::WriteFailed:
             if (ja) return WithDetail(plain + ": " + r.Target, r.Detail);
             return r.Detail.empty() ? "could not write " + r.Target : r.Detail;

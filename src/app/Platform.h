@@ -9,6 +9,9 @@ namespace velmora {
 struct TFileResult;
 struct TFormState;
 
+// The key that stops a run: Escape in a window, Ctrl-C (or Ctrl-Break) on a console.
+enum class TStopKey { Escape, CtrlC };
+
 // What the batch run needs from the front end that hosts it: shell folders, the keyboard,
 // dialogs, the event loop and the log. The window and the command line implement it; tests use
 // a fake. Every call comes from the one thread that runs the batch.
@@ -25,6 +28,8 @@ class IPlatform {
     // Whether Escape (or the front end's equivalent) is down at this moment; polled before
     // each file.
     virtual bool EscapeDown() = 0;
+    // Which key EscapeDown watches, for the log line that says why the run stopped.
+    virtual TStopKey StopKey() { return TStopKey::Escape; }
     // A modal message; returns once the user has seen it.
     virtual void ShowMessage(const std::string& text) = 0;
     // A folder chooser opened at startFolder; std::nullopt when the user cancels.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/Messages.h"
 #include "util/Func2.h"
 
 namespace velmora {
@@ -20,13 +21,14 @@ struct TOption {
     THandler Handle;
 };
 
-bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error) {
+bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error,
+           TLanguage language) {
     if (value == "on") {
         target = true;
     } else if (value == "off") {
         target = false;
     } else {
-        error = "expected on or off, got '" + value + "'";
+        error = Words(TText::OnOrOff, language, {value});
         return false;
     }
     return true;
@@ -34,11 +36,11 @@ bool OnOff(const std::string& value, std::optional<bool>& target, std::string& e
 
 bool SetOutput(TCliOptions& o, int button, const std::string& folder, std::string& error) {
     if (button == 4 && folder.empty()) {
-        error = "the output folder must not be empty";
+        error = Words(TText::EmptyOutputFolder, o.Language);
         return false;
     }
     if (o.OutputButton != 0 && (o.OutputButton != button || o.OutputFolder != folder)) {
-        error = "give only one of -o/--output, --beside, --desktop, --documents";
+        error = Words(TText::OneOutputChoice, o.Language);
         return false;
     }
     o.OutputButton = button;
@@ -48,7 +50,7 @@ bool SetOutput(TCliOptions& o, int button, const std::string& folder, std::strin
 
 bool SetArc(TCliOptions& o, int button, const std::string& value, std::string& error) {
     if (o.ArcButton != 0 && o.ArcButton != button) {
-        error = "give only one of --arc-count, --arc-angle, --arc-length";
+        error = Words(TText::OneArcChoice, o.Language);
         return false;
     }
     o.ArcButton = button;
@@ -59,7 +61,7 @@ bool SetArc(TCliOptions& o, int button, const std::string& value, std::string& e
 // A number, all of the text, within lo .. hi. The window clamps what it is given; an option
 // out of range is a mistake worth telling.
 bool InRange(const std::string& v, const char* loText, const char* hiText, bool integer,
-             std::string& error) {
+             std::string& error, TLanguage language) {
     const double lo = std::strtod(loText, nullptr);
     const double hi = std::strtod(hiText, nullptr);
     char* end = nullptr;
@@ -67,14 +69,14 @@ bool InRange(const std::string& v, const char* loText, const char* hiText, bool 
     const bool number = !v.empty() && end != nullptr && *end == '\0' && std::isfinite(x) &&
                         (!integer || x == std::floor(x));
     if (number && x >= lo && x <= hi) return true;
-    error = "'" + v + "' is not " + (integer ? "a whole number" : "a number") + " from " + loText +
-            " to " + hiText;
+    error =
+        Words(integer ? TText::NotWholeNumber : TText::NotNumber, language, {v, loText, hiText});
     return false;
 }
 
 THandler Flag(int index) {
     return [index](TCliOptions& o, const std::string& v, std::string& e) {
-        return OnOff(v, o.CheckBox[index], e);
+        return OnOff(v, o.CheckBox[index], e, o.Language);
     };
 }
 
@@ -86,21 +88,24 @@ THandler Choice(std::optional<int> TCliOptions::*target, std::vector<std::string
                 return true;
             }
         }
-        e = "'" + v + "' is not one of";
+        std::string choices;
         for (const std::string& n : names)
-            e += " " + n;
+            choices += " " + n;
+        e = Words(TText::NotOneOf, o.Language, {v, choices});
         return false;
     };
 }
 
-// Adding an option is one entry here (and a line in UsageText).
+bool Help(TCliOptions& o, const std::string&, std::string&) {
+    o.Mode = TCliOptions::TMode::Help;
+    return true;
+}
+
+// Adding an option is one entry here (and a line in the catalogue's help, kUsage).
 std::vector<TOption> Options() {
     return {
-        {"--help", false,
-         [](TCliOptions& o, const std::string&, std::string&) {
-             o.Mode = TCliOptions::TMode::Help;
-             return true;
-         }},
+        {"--help", false, Help},
+        {"-h", false, Help},
         {"--version", false,
          [](TCliOptions& o, const std::string&, std::string&) {
              o.Mode = TCliOptions::TMode::Version;
@@ -151,8 +156,8 @@ std::vector<TOption> Options() {
                  o.ComboBox5 = 0;
                  return true;
              }
-             if (!InRange(v, "0.001", "100", false, e)) {
-                 e = "'" + v + "' is not off, pen or a width from 0.001 to 100";
+             if (!InRange(v, "0.001", "100", false, e, o.Language)) {
+                 e = Words(TText::NotALineWidth, o.Language, {v});
                  return false;
              }
              o.CheckBox[8] = true;
@@ -164,24 +169,24 @@ std::vector<TOption> Options() {
         {"--marker-size", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
              o.Edit2 = v;
-             return InRange(v, "0.00001", "10000", false, e);
+             return InRange(v, "0.00001", "10000", false, e, o.Language);
          }},
         {"--arc-count", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
-             return InRange(v, "3", "3600", true, e) && SetArc(o, 5, v, e);
+             return InRange(v, "3", "3600", true, e, o.Language) && SetArc(o, 5, v, e);
          }},
         {"--arc-angle", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
-             return InRange(v, "0.1", "90", false, e) && SetArc(o, 6, v, e);
+             return InRange(v, "0.1", "90", false, e, o.Language) && SetArc(o, 6, v, e);
          }},
         {"--arc-length", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
-             return InRange(v, "0.001", "1000", false, e) && SetArc(o, 7, v, e);
+             return InRange(v, "0.001", "1000", false, e, o.Language) && SetArc(o, 7, v, e);
          }},
         {"--arc-min", true,
          [](TCliOptions& o, const std::string& v, std::string& e) {
              o.ArcMin = v;
-             return InRange(v, "3", "3600", true, e);
+             return InRange(v, "3", "3600", true, e, o.Language);
          }},
     };
 }
@@ -218,12 +223,14 @@ void TCliOptions::ApplyTo(TFormState& state) const {
 }
 
 std::optional<TCliOptions> ParseCommandLine(const std::vector<std::string>& args,
-                                            std::string& error) {
+                                            std::string& error, TLanguage language) {
     const std::vector<TOption> options = Options();
     TCliOptions result;
+    result.Language = language;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        // The help as cmd's own commands give it.
+        const std::string& arg = !optionsEnded && args[i] == "/?" ? std::string("--help") : args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             result.Files.push_back(arg);
             continue;
@@ -239,7 +246,7 @@ std::optional<TCliOptions> ParseCommandLine(const std::vector<std::string>& args
             if (o.Name == name) option = &o;
         }
         if (option == nullptr) {
-            error = "unknown option '" + name + "'";
+            error = Words(TText::UnknownOption, language, {name});
             return std::nullopt;
         }
         std::string value;
@@ -249,11 +256,11 @@ std::optional<TCliOptions> ParseCommandLine(const std::vector<std::string>& args
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                error = "option '" + name + "' needs a value";
+                error = Words(TText::NeedsValue, language, {name});
                 return std::nullopt;
             }
         } else if (eq != std::string::npos) {
-            error = "option '" + name + "' takes no value";
+            error = Words(TText::TakesNoValue, language, {name});
             return std::nullopt;
         }
         if (!option->Handle(result, value, error)) {
@@ -262,67 +269,14 @@ std::optional<TCliOptions> ParseCommandLine(const std::vector<std::string>& args
         }
     }
     if (result.ArcMin && result.ArcButton != 6 && result.ArcButton != 7) {
-        error = "--arc-min goes with --arc-angle or --arc-length";
+        error = Words(TText::ArcMinAlone, language);
         return std::nullopt;
     }
     return result;
 }
 
-std::string UsageText() {
-    return "Usage: velmora-cli [OPTIONS] FILE...\n"
-           "Converts Jw_cad drawings and symbols (.jww .jws .jwc .jwk) to COLLADA (.dae) or\n"
-           "binary glTF (.glb).\n"
-           "Settings come from velmora.dat beside the program (never written by this program);\n"
-           "the options below override them for this run.\n"
-           "\n"
-           "Output folder:\n"
-           "  -o, --output DIR          write into DIR (it must exist)\n"
-           "      --beside              write beside each source file\n"
-           "      --desktop             write to the desktop folder\n"
-           "      --documents           write to the documents folder\n"
-           "  (none of these: the choice of the settings file; without one, the desktop)\n"
-           "\n"
-           "Objects taken over (on|off):\n"
-           "      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
-           "      --hatching=on|off       --points=on|off  --solids=on|off\n"
-           "      --texts=on|off            texts and dimension values as glyphs (default off)\n"
-           "      --line-types=on|off       lines, curves and dimension lines in the dashes of\n"
-           "                                their line types (default off; random lines stay\n"
-           "                                solid)\n"
-           "      --line-width=off|pen|MM   lines as flat bands as wide as their pen, or MM\n"
-           "                                paper millimetres, scaled with the drawing\n"
-           "                                (default off: segments)\n"
-           "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
-           "                                the drawing prints in\n"
-           "\n"
-           "Output:\n"
-           "      --format dae|dae-compact|glb\n"
-           "                                COLLADA (default), COLLADA with one lines element\n"
-           "                                per geometry, or glTF 2.0 binary\n"
-           "\n"
-           "Geometry:\n"
-           "      --scale 1|10|100|1000     coordinate factor\n"
-           "      --marker SHAPE            plus, cross, square, diamond, circle,\n"
-           "                                filled-square, filled-diamond, disc\n"
-           "      --marker-size MM          point-marker size (drawing mm)\n"
-           "      --text-shape filled|outline\n"
-           "                                glyphs as filled triangles (default) or as\n"
-           "                                their outlines\n"
-           "      --arc-count N             divide circles into N segments\n"
-           "      --arc-angle DEG           about DEG degrees per segment\n"
-           "      --arc-length MM           about MM drawing mm per segment\n"
-           "      --arc-min N               least segment count (with --arc-angle/--arc-length)\n"
-           "\n"
-           "Other:\n"
-           "      --settings FILE           read settings from FILE instead of velmora.dat\n"
-           "      --info FILE...            print one JSON line per file with what it holds\n"
-           "                                (nothing is converted)\n"
-           "      --help, --version\n"
-           "\n"
-           "Ctrl-C stops before the next file, a second Ctrl-C at once. Exit status: 0 all "
-           "converted, 1 a file failed,\n"
-           "2 usage error or run ended before converting, 3 a file converted only in part\n"
-           "(damaged, or too many figures; 1 wins over 3), 130 interrupted.\n";
+std::string UsageText(TLanguage language) {
+    return UsageWords(language);
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/FormState.h"
+#include "app/Messages.h"
 
 namespace velmora {
 
@@ -30,16 +31,18 @@ struct TCliOptions {
     std::optional<std::string> ArcValue;
     std::optional<std::string> ArcMin;
     std::vector<std::string> Files;
+    TLanguage Language = TLanguage::English;  // of the errors the parse makes
 
     void ApplyTo(TFormState& state) const;
 };
 
 // Parses the arguments after the program name. On a usage error returns std::nullopt and sets
-// error to a one-line description.
+// error to a one-line description in language. "-h" and "/?" ask for the help as "--help" does.
 std::optional<TCliOptions> ParseCommandLine(const std::vector<std::string>& args,
-                                            std::string& error);
+                                            std::string& error,
+                                            TLanguage language = TLanguage::English);
 
 // The text of --help.
-std::string UsageText();
+std::string UsageText(TLanguage language = TLanguage::English);
 
 }  // namespace velmora

@@ -25,8 +25,12 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 TCliPlatform::TCliPlatform(std::string programFolder, const std::atomic<bool>& interrupted,
-                           std::ostream& out, std::ostream& err)
-    : programFolder_(std::move(programFolder)), interrupted_(interrupted), out_(out), err_(err) {}
+                           std::ostream& out, std::ostream& err, TLanguage language)
+    : programFolder_(std::move(programFolder)),
+      interrupted_(interrupted),
+      out_(out),
+      err_(err),
+      language_(language) {}
 
 std::string TCliPlatform::DesktopFolder() {
     return UserDesktopFolder();
@@ -48,9 +52,7 @@ void TCliPlatform::ShowMessage(const std::string& text) {
 std::optional<std::string> TCliPlatform::BrowseForFolder(const std::string& startFolder,
                                                          const std::string& caption) {
     if (!InteractiveTerminal()) {
-        err_ << "velmora-cli: no output folder is set and there is no terminal to ask on; "
-                "name one with -o DIR (or --beside, --desktop, --documents)\n"
-             << std::flush;
+        err_ << "velmora-cli: " << Words(TText::NoTerminalToAsk, language_) << '\n' << std::flush;
         return std::nullopt;
     }
     err_ << caption << "\n[" << startFolder << "]: " << std::flush;
@@ -78,12 +80,12 @@ void TCliPlatform::AddLog(const std::string& line) {
 void TCliPlatform::FileDone(const std::string& src, const TFileResult& result) {
     // A skipped file has had its message already, or the run was stopped.
     if (result.Status != TFileStatus::Failed && result.Status != TFileStatus::Partial) return;
-    err_ << "velmora-cli: " << src << ": " << ReasonWords(src, result, TLanguage::English) << '\n'
+    err_ << "velmora-cli: " << src << ": " << ReasonWords(src, result, language_) << '\n'
          << std::flush;
 }
 
 void TCliPlatform::FontsMissing(const std::vector<std::string>& files) {
-    err_ << "velmora-cli: " << FontsMissingWords(files, TLanguage::English) << '\n' << std::flush;
+    err_ << "velmora-cli: " << FontsMissingWords(files, language_) << '\n' << std::flush;
 }
 
 }  // namespace velmora

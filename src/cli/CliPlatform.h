@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Messages.h"
 #include "app/Platform.h"
 
 namespace velmora {
@@ -16,13 +17,15 @@ namespace velmora {
 // signal handler sets; the folder chooser is a prompt on the terminal.
 class TCliPlatform final : public IPlatform {
   public:
+    // language: of the messages on standard error (the log is Japanese).
     TCliPlatform(std::string programFolder, const std::atomic<bool>& interrupted, std::ostream& out,
-                 std::ostream& err);
+                 std::ostream& err, TLanguage language);
 
     std::string ProgramFolder() override { return programFolder_; }
     std::string DesktopFolder() override;
     std::string DocumentsFolder() override;
     bool EscapeDown() override { return interrupted_.load(); }
+    TStopKey StopKey() override { return TStopKey::CtrlC; }
     void ShowMessage(const std::string& text) override;
     std::optional<std::string> BrowseForFolder(const std::string& startFolder,
                                                const std::string& caption) override;
@@ -44,6 +47,7 @@ class TCliPlatform final : public IPlatform {
     const std::atomic<bool>& interrupted_;
     std::ostream& out_;
     std::ostream& err_;
+    TLanguage language_;
 };
 
 }  // namespace velmora

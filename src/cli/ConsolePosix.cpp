@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -19,7 +20,9 @@ static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free);
 std::atomic<bool> gHaveTemp{false};
 char gTempPath[4096];
 
-constexpr char kStopping[] = "velmora-cli: stopping after the current file; Ctrl-C again aborts\n";
+// The line of the first Ctrl-C, written before the handler is installed and never after.
+char gNotice[512];
+size_t gNoticeSize = 0;
 
 // The first Ctrl-C asks the run to stop before the next file and says so at once; a second one
 // ends the program at once (a long file or a pending prompt), taking the half-written document
@@ -27,19 +30,29 @@ constexpr char kStopping[] = "velmora-cli: stopping after the current file; Ctrl
 extern "C" void OnInterrupt(int) {
     std::atomic<bool>* flag = gInterruptFlag.load();
     if (flag != nullptr && !flag->exchange(true)) {
-        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kStopping, sizeof kStopping - 1);
+        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, gNotice, gNoticeSize);
         return;
     }
-    if (gHaveTemp.load()) unlink(gTempPath);
+    RemovePendingOutput();
     std::signal(SIGINT, SIG_DFL);
     std::raise(SIGINT);
 }
 
 }  // namespace
 
-void UseUtf8Console() {}
+struct TConsoleSession::TState {};
 
-void WatchConsoleInterrupt(std::atomic<bool>& interrupted) {
+TConsoleSession::TConsoleSession() = default;
+TConsoleSession::~TConsoleSession() = default;
+
+void TConsoleSession::WaitIfAloneOnConsole(const std::string& prompt) {
+    (void)prompt;
+}
+
+void WatchConsoleInterrupt(std::atomic<bool>& interrupted, const std::string& notice) {
+    const std::string line = "velmora-cli: " + notice + "\n";
+    gNoticeSize = std::min(line.size(), sizeof gNotice);
+    std::memcpy(gNotice, line.data(), gNoticeSize);
     gInterruptFlag.store(&interrupted);
     std::signal(SIGINT, OnInterrupt);
 }
@@ -49,6 +62,10 @@ void SetPendingOutput(const std::string& temp) {
     if (temp.empty() || temp.size() >= sizeof gTempPath) return;
     std::memcpy(gTempPath, temp.c_str(), temp.size() + 1);
     gHaveTemp.store(true);
+}
+
+void RemovePendingOutput() {
+    if (gHaveTemp.exchange(false)) unlink(gTempPath);
 }
 
 }  // namespace velmora

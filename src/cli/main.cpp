@@ -9,6 +9,7 @@
 #include "app/ConversionEngine.h"
 #include "app/Engine.h"
 #include "app/FileInfo.h"
+#include "app/Messages.h"
 #include "app/Settings.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPlatform.h"
@@ -36,16 +37,24 @@ std::string Absolute(const std::string& name) {
     return velmora::Utf8FromPath(p);
 }
 
-int Run(const std::vector<std::string>& args, const char* argv0) {
+// Writes "velmora-cli: text" as one line of standard error.
+void Tell(const std::string& text) {
+    std::cerr << "velmora-cli: " << text << '\n';
+}
+
+int UsageError(const std::string& text, velmora::TLanguage language) {
+    Tell(text);
+    std::cerr << velmora::Words(velmora::TText::TryHelp, language) << '\n';
+    return kExitUsage;
+}
+
+int Run(const std::vector<std::string>& args, const char* argv0, velmora::TLanguage language) {
     using namespace velmora;
     std::string error;
-    std::optional<TCliOptions> options = ParseCommandLine(args, error);
-    if (!options) {
-        std::cerr << "velmora-cli: " << error << "\nTry 'velmora-cli --help'.\n";
-        return kExitUsage;
-    }
+    std::optional<TCliOptions> options = ParseCommandLine(args, error, language);
+    if (!options) return UsageError(error, language);
     if (options->Mode == TCliOptions::TMode::Help) {
-        std::cout << UsageText();
+        std::cout << UsageText(language);
         return kExitOk;
     }
     if (options->Mode == TCliOptions::TMode::Version) {
@@ -53,14 +62,12 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
         return kExitOk;
     }
     if (options->Mode == TCliOptions::TMode::Info) {
-        if (options->Files.empty()) {
-            std::cerr << "velmora-cli: --info needs files\nTry 'velmora-cli --help'.\n";
-            return kExitUsage;
-        }
+        if (options->Files.empty())
+            return UsageError(Words(TText::InfoNeedsFiles, language), language);
         int status = kExitOk;
         for (const std::string& f : options->Files) {
             if (!OpenForReading(f).File) {
-                std::cerr << "velmora-cli: " << f << ": cannot be read\n";
+                Tell(Words(TText::InputUnreadable, language, {f}));
                 status = kExitUsage;
                 continue;
             }
@@ -68,10 +75,7 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
         }
         return status;
     }
-    if (options->Files.empty()) {
-        std::cerr << "velmora-cli: no input files\nTry 'velmora-cli --help'.\n";
-        return kExitUsage;
-    }
+    if (options->Files.empty()) return UsageError(Words(TText::NoInputFiles, language), language);
 
     // Both front ends share velmora.dat and the working folder beside the programs.
     const std::string exeFolder = AddPathDelimiter(ExtractFilePath(ProgramFilePath(argv0)));
@@ -82,77 +86,88 @@ int Run(const std::vector<std::string>& args, const char* argv0) {
     const std::string datFile =
         options->SettingsFile ? Absolute(*options->SettingsFile) : paths.DatFileName;
     // A file named on purpose must be there; the implicit one may be missing.
-    if (options->SettingsFile && !FileThere(datFile)) {
-        std::cerr << "velmora-cli: --settings: no such file: " << *options->SettingsFile
-                  << "\nTry 'velmora-cli --help'.\n";
-        return kExitUsage;
-    }
-    if (!OpenDatFile(datFile, paths.ExeFolder, state)) {
-        std::cerr << "velmora-cli: could not read the settings file " << datFile
-                  << "; using the defaults for what was not read\n";
-    }
+    if (options->SettingsFile && !FileThere(datFile))
+        return UsageError(Words(TText::NoSettingsFile, language, {*options->SettingsFile}),
+                          language);
+    if (!OpenDatFile(datFile, paths.ExeFolder, state))
+        Tell(Words(TText::SettingsUnread, language, {datFile}));
     if (options->OutputButton == 4) options->OutputFolder = Absolute(options->OutputFolder);
     options->ApplyTo(state);
 
+    // An input that is not there or is no file counts as a failed file: a batch file's
+    // "if errorlevel 1" must see it.
+    int missing = 0;
     std::vector<std::string> files;
-    for (const std::string& f : options->Files) {
-        const std::string name = Absolute(f);
-        if (FolderThere(name)) {
-            std::cerr << "velmora-cli: skipped (a folder, not a file): " << f << '\n';
-        } else if (!TBatchRun::HasInputExtension(name)) {
-            std::cerr << "velmora-cli: skipped (not a .jww, .jws, .jwc or .jwk file): " << f
-                      << '\n';
-        } else if (!FileThere(name)) {
-            std::cerr << "velmora-cli: skipped (no such file): " << f << '\n';
+    for (const std::string& arg : options->Files) {
+        const std::vector<std::string> names = ExpandFileArgument(arg);
+        const bool pattern = arg.find_first_of("*?") != std::string::npos;
+        if (names.empty()) {
+            Tell(Words(TText::PatternUnmatched, language, {arg}));
+            ++missing;
         }
-        files.push_back(name);
+        for (const std::string& f : names) {
+            const std::string name = Absolute(f);
+            if (FolderThere(name)) {
+                Tell(Words(TText::InputIsFolder, language, {f}));
+                ++missing;
+                continue;
+            }
+            if (!TBatchRun::HasInputExtension(name)) {
+                Tell(Words(TText::InputNotDrawing, language, {f}));
+            } else if (!FileThere(name)) {
+                Tell(Words(pattern ? TText::PatternUnmatched : TText::InputMissing, language, {f}));
+                ++missing;
+                continue;
+            }
+            files.push_back(name);
+        }
     }
 
-    WatchConsoleInterrupt(gInterrupted);
-    TCliPlatform platform(paths.ExeFolder, gInterrupted, std::cout, std::cerr);
+    WatchConsoleInterrupt(gInterrupted, Words(TText::StopNotice, language));
+    TCliPlatform platform(paths.ExeFolder, gInterrupted, std::cout, std::cerr, language);
     platform.OnOutputPending = SetPendingOutput;
     const auto engine = MakeConversionEngine(paths.TempFolder, paths.ExeFolder);
     // The command line never writes the settings file: its options are for this run only.
     TBatchRun batch(platform, *engine, state, std::string());
+    batch.Language = language;
     const TRunReport report = batch.Intake(files);
     paths.RemoveTempFolderIfEmpty();
 
     switch (report.End) {
         case TRunEnd::NotStarted:
-            std::cerr << "velmora-cli: nothing to convert\n";
-            return kExitUsage;
+            Tell(Words(TText::NothingToConvert, language));
+            return missing > 0 ? kExitFailed : kExitUsage;
         case TRunEnd::FolderMissing:
-            if (options->OutputButton == 0 && state.RadioButtonFl(1)) {
-                std::cerr << "velmora-cli: the desktop is the output folder when neither an option "
-                             "nor the settings file chooses one; name a folder with -o DIR, or "
-                             "write beside the sources with --beside\n";
-            }
+            if (options->OutputButton == 0 && state.RadioButtonFl(1))
+                Tell(Words(TText::DesktopIsDefault, language));
             return kExitUsage;
         case TRunEnd::Refused:
         case TRunEnd::Cancelled:
-        case TRunEnd::CannotCreate:
             return kExitUsage;
         case TRunEnd::Escaped:
             return kExitInterrupted;
         case TRunEnd::OutOfMemory:
-            std::cerr << "velmora-cli: out of memory\n";
+            Tell(Words(TText::OutOfMemory, language));
             return kExitFailed;
         case TRunEnd::Finished:
             break;
     }
-    if (report.Failed > 0) return kExitFailed;
+    if (report.Failed > 0 || missing > 0) return kExitFailed;
     return report.Partial > 0 ? kExitPartial : kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    velmora::UseUtf8Console();
+    velmora::TConsoleSession console;
+    const velmora::TLanguage language = velmora::UserLanguage();
     const std::vector<std::string> args = velmora::ProgramArguments(argc, argv);
+    int status = kExitUsage;
     try {
-        return Run(args, argc > 0 ? argv[0] : nullptr);
+        status = Run(args, argc > 0 ? argv[0] : nullptr, language);
     } catch (const std::exception& e) {
-        std::cerr << "velmora-cli: " << e.what() << '\n';
-        return kExitUsage;
+        Tell(e.what());
     }
+    console.WaitIfAloneOnConsole(velmora::Words(velmora::TText::PressAKey, language));
+    return status;
 }

@@ -130,6 +130,8 @@ TForm1::TForm1(TAppPaths paths, std::vector<std::string> arguments, IFormDialogs
 
     CreateControls();
     resize(kClientWidth, kClientHeight);
+    // Smaller, the settings tab would lose its controls off its edges.
+    setMinimumSize(kClientWidth, kClientHeight);
     // Escape is a key state polled between files, so every key event of the application is
     // watched, whichever widget has the focus.
     QCoreApplication::instance()->installEventFilter(this);
@@ -325,7 +327,11 @@ void TForm1::KeepOnScreen(const TFormState& st) {
         const QRect g = screen->geometry();
         screens.push_back({g.x(), g.y(), g.width(), g.height()});
     }
-    if (FrameOnSomeScreen({st.Fm1x, st.Fm1y, st.Fm1w, st.Fm1h}, screens)) return;
+    // The window keeps its size without the frame.
+    if (StoredFrameUsable({st.Fm1x, st.Fm1y, st.Fm1w, st.Fm1h}, screens, kClientWidth,
+                          kClientHeight))
+        return;
+    resize(kClientWidth, kClientHeight);
     if (const QScreen* primary = QGuiApplication::primaryScreen()) {
         move(primary->availableGeometry().topLeft());
     }

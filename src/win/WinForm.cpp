@@ -193,6 +193,9 @@ TWinForm::TWinForm(HINSTANCE instance, TAppPaths paths, std::vector<std::string>
     InitCommonControlsEx(&icc);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
+    // Controls anchored to the right and bottom move on every size: the whole window repaints,
+    // or their old places stay drawn.
+    wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WndProc;
     wc.hInstance = instance_;
     wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
@@ -275,6 +278,9 @@ LRESULT TWinForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SIZE:
             OnSize();
             return 0;
+        case WM_GETMINMAXINFO:
+            OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lp));
+            return 0;
         case WM_DPICHANGED:
             OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
             return 0;
@@ -341,18 +347,27 @@ void TWinForm::CreateControls() {
 }
 
 void TWinForm::PlaceWindow(const TFormState& st) {
-    // The size is kept in pixels at 96 dots per inch, so it means the same on every monitor.
-    SetWindowPos(hwnd_, nullptr, st.Fm1x, st.Fm1y, Scale(st.Fm1w), Scale(st.Fm1h),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
     std::vector<TScreenRect> screens;
     EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&screens));
-    if (FrameOnSomeScreen({st.Fm1x, st.Fm1y, Scale(st.Fm1w), Scale(st.Fm1h)}, screens)) return;
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info)) {
-        SetWindowPos(hwnd_, nullptr, info.rcWork.left, info.rcWork.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The size is kept in pixels at 96 dots per inch, so it means the same on every monitor.
+    const TFormState defaults;
+    if (StoredFrameUsable({st.Fm1x, st.Fm1y, Scale(st.Fm1w), Scale(st.Fm1h)}, screens,
+                          Scale(defaults.Fm1w), Scale(defaults.Fm1h))) {
+        SetWindowPos(hwnd_, nullptr, st.Fm1x, st.Fm1y, Scale(st.Fm1w), Scale(st.Fm1h),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
     }
+    // Where the system puts a new window, with the size of a first start.
+    SetWindowPos(hwnd_, nullptr, 0, 0, Scale(defaults.Fm1w), Scale(defaults.Fm1h),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinForm::OnGetMinMaxInfo(MINMAXINFO& info) const {
+    // The size of a first start holds the whole settings tab; smaller, its controls would
+    // leave the window.
+    const TFormState defaults;
+    info.ptMinTrackSize.x = Scale(defaults.Fm1w);
+    info.ptMinTrackSize.y = Scale(defaults.Fm1h);
 }
 
 std::vector<std::string> TWinForm::Styles() {
@@ -401,6 +416,9 @@ void TWinForm::OnSize() {
         SetWindowPos(Control(d.Id), nullptr, x, Scale(d.Y), std::max(w, 0), std::max(h, 0),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // Group boxes paint only their edges: without a full repaint their old ones would stay.
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    DrawStatus();
 }
 
 void TWinForm::OnDpiChanged(UINT dpi, const RECT& suggested) {
@@ -548,10 +566,34 @@ void TWinForm::ShowPage(int page) {
     }
 }
 
-void TWinForm::ShowStatus(const std::string& text) {
-    const std::wstring shown = Wide(text.empty() ? kStatusText : text);
+void TWinForm::DrawStatus() {
+    std::wstring shown = Wide(status_.empty() ? kStatusText : status_);
+    // The usual status in its short words when the bar is too narrow for the long ones.
+    if (status_.empty() && !TextFits(IdStatusBar1, shown)) shown = Wide(kStatusTextShort);
     SendMessageW(Control(IdStatusBar1), SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void TWinForm::ShowStatus(const std::string& text) {
+    status_ = text;
+    DrawStatus();
     if (text == kUnsupportedNote) SetTimer(hwnd_, kNoteTimer, kNoteMilliseconds, nullptr);
+}
+
+bool TWinForm::TextFits(int id, const std::wstring& text) const {
+    HWND control = Control(id);
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    if (dc == nullptr) return true;
+    const HGDIOBJ old = SelectObject(dc, font_.Get());
+    SIZE size{};
+    const bool measured =
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) != 0;
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    // The bar's own margins and its size grip.
+    const int room = client.right - client.left - Scale(24);
+    return !measured || size.cx <= room;
 }
 
 std::string TWinForm::StatusText() const {

@@ -122,6 +122,11 @@ class TWinForm final : private IFormView {
     void OnDropFiles(HDROP drop);
     void OnClose();
     void OnSize();
+    void OnGetMinMaxInfo(MINMAXINFO& info) const;
+    // Whether text fits in one line of the control id with the window's font.
+    bool TextFits(int id, const std::wstring& text) const;
+    // Shows status_ in the status bar, fitted to its width.
+    void DrawStatus();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnTimer(UINT_PTR timer);
     // Alt with a letter of a caption: true when the window took it.
@@ -173,6 +178,7 @@ class TWinForm final : private IFormView {
     HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     TFont font_;
+    std::string status_;  // the status text asked for; empty for the usual one
     TFont linkFont_;
     TFont logFont_;
     bool shown_ = false;

@@ -50,6 +50,8 @@ class TFakePlatform : public IPlatform {
     std::string DesktopFolder() override { return Desktop; }
     std::string DocumentsFolder() override { return Documents; }
     bool EscapeDown() override { return EscapeCalls++ == EscapeAtCall; }
+    TStopKey Key = TStopKey::Escape;
+    TStopKey StopKey() override { return Key; }
     void ShowMessage(const std::string& text) override { Messages.push_back(text); }
     std::optional<std::string> BrowseForFolder(const std::string& start,
                                                const std::string& caption) override {
@@ -310,9 +312,11 @@ TEST_F(BatchRunTest, RejectedFileWritesNothingAndCarriesNoOtherDrawing) {
     const TRunReport r = run_.Intake({a, b, c});
     EXPECT_EQ(r.Converted, 1);
     EXPECT_EQ(r.Failed, 2);
-    EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換完了", b,
-                                                       "→ " + out_ + "b.dae", "　…… 変換失敗", c,
-                                                       "→ " + out_ + "c.dae", "　…… 変換失敗"}));
+    // A file the readers refuse never reaches the writer: no output name, and the reason.
+    EXPECT_EQ(platform_.Log,
+              (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換完了", b,
+                                        "　…… 変換失敗（.jwc ファイルではありません）", c,
+                                        "　…… 変換失敗（.jws ファイルは読めません）"}));
     EXPECT_FALSE(FileThere(out_ + "b.dae"));
     EXPECT_FALSE(FileThere(out_ + "c.dae"));
     // FreeAll follows every file, whatever happened.
@@ -325,7 +329,7 @@ TEST_F(BatchRunTest, FailedWriteIsLoggedAndRunGoesOn) {
     EXPECT_EQ(r.End, TRunEnd::Finished);
     EXPECT_EQ(r.Failed, 2);
     EXPECT_EQ(platform_.Log.size(), 6u);
-    EXPECT_EQ(platform_.Log[5], "　…… 変換失敗");
+    EXPECT_EQ(platform_.Log[5], "　…… 変換失敗（出力ファイルを書き込めません: " + out_ + "b.dae）");
 }
 
 TEST_F(BatchRunTest, UnsupportedFilesStartNoRunAndSaveNothing) {
@@ -348,11 +352,16 @@ TEST_F(BatchRunTest, NamesNoPathMayHoldAreSkipped) {
 TEST_F(BatchRunTest, MissingSpecifiedFolderLeavesEverythingAlone) {
     platform_.Log = {"earlier"};
     state_.EditFl1 = dir_.File("missing");
+    run_.Language = TLanguage::Japanese;
     const TRunReport r = run_.Intake({Source("a.jww")});
     EXPECT_EQ(r.End, TRunEnd::FolderMissing);
     EXPECT_EQ(
         platform_.Messages,
         std::vector<std::string>{"指定したフォルダが見つかりません。\r\n" + dir_.File("missing/")});
+    run_.Language = TLanguage::English;
+    run_.Intake({Source("a.jww")});
+    EXPECT_EQ(platform_.Messages.back(),
+              "The chosen folder does not exist.\r\n" + dir_.File("missing/"));
     EXPECT_EQ(platform_.Log, std::vector<std::string>{"earlier"});
     EXPECT_EQ(platform_.ClearCount, 0);
     EXPECT_FALSE(FileThere(dat_));
@@ -430,6 +439,11 @@ TEST_F(BatchRunTest, EscapeBeforeTheFirstFileConvertsNothing) {
     EXPECT_EQ(platform_.Log, std::vector<std::string>{"[ESC]を押しましたので中断します。"});
     EXPECT_EQ(engine_.Trace, std::vector<std::string>{"Fig3DClear"});
     EXPECT_EQ(platform_.ShowLogCount, 1);
+    // A console's stop key names itself.
+    platform_.Key = TStopKey::CtrlC;
+    platform_.EscapeAtCall = 1;
+    run_.Intake({Source("a.jww")});
+    EXPECT_EQ(platform_.Log, std::vector<std::string>{"[Ctrl+C]を押しましたので中断します。"});
 }
 
 TEST_F(BatchRunTest, EscapeBetweenFiles) {
@@ -560,25 +574,36 @@ TEST_F(BatchRunTest, AllBranchNumbersTakenFailsWithoutWriting) {
     const TRunReport r = run_.Intake({a, b});
     EXPECT_EQ(r.Failed, 1);
     EXPECT_EQ(r.Converted, 1);
-    EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換失敗", b,
-                                                       "→ " + out_ + "b.dae", "　…… 変換完了"}));
+    EXPECT_EQ(platform_.Log, (std::vector<std::string>{
+                                 a, "　…… 変換失敗（出力ファイル名の枝番がすべて使われています）",
+                                 b, "→ " + out_ + "b.dae", "　…… 変換完了"}));
     for (const char* n : {"a.dae", "a~1.dae", "a~2.dae"})
         EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + n)), "old");
     EXPECT_FALSE(FileThere(out_ + "a~3.dae"));
 }
 
-TEST_F(BatchRunTest, CannotCreateEndsTheRunAtThatFile) {
+TEST_F(BatchRunTest, AnOutputThatCannotBeCreatedFailsItsFileAndTheRunGoesOn) {
     engine_.Saves = TSaveResult::CannotCreate;
+    run_.Language = TLanguage::Japanese;
     const std::string a = Source("a.jww");
-    const TRunReport r = run_.Intake({a, Source("b.jww")});
-    EXPECT_EQ(r.End, TRunEnd::CannotCreate);
-    EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae"}));
-    EXPECT_EQ(platform_.Messages, std::vector<std::string>{"cannot create " + out_ + "a.dae"});
-    EXPECT_EQ(std::count(engine_.Trace.begin(), engine_.Trace.end(), "FileCheck.jww"), 1);
-    EXPECT_EQ(engine_.Trace.back(), "Fig3DClear");
+    const std::string b = Source("b.jww");
+    const TRunReport r = run_.Intake({a, b});
+    EXPECT_EQ(r.End, TRunEnd::Finished);
+    EXPECT_EQ(r.Failed, 2);
+    const auto line = [&](const std::string& dae) {
+        return "　…… 変換失敗（出力ファイルを作成できません: " + dae + "（cannot create " + dae +
+               "））";
+    };
+    EXPECT_EQ(platform_.Log,
+              (std::vector<std::string>{a, "→ " + out_ + "a.dae", line(out_ + "a.dae"), b,
+                                        "→ " + out_ + "b.dae", line(out_ + "b.dae")}));
+    // One message for the folder, in the user's language.
+    ASSERT_EQ(platform_.Messages.size(), 1u);
+    EXPECT_TRUE(platform_.Messages[0].starts_with("フォルダ「" + out_ + "」に書き込めません"))
+        << platform_.Messages[0];
     ASSERT_EQ(platform_.Done.size(), 2u);
     for (const auto& [src, done] : platform_.Done) {
-        EXPECT_EQ(done.Status, TFileStatus::Skipped);
+        EXPECT_EQ(done.Status, TFileStatus::Failed);
         EXPECT_EQ(done.Reason, TReason::OutputNotCreatable);
     }
 }
@@ -649,7 +674,7 @@ TEST_F(BatchRunTest, StopDuringTheLastFileAbandonsItAndSaysWhy) {
     const TRunReport r = run_.Intake({a});
     EXPECT_EQ(r.End, TRunEnd::Escaped);
     EXPECT_EQ(r.Failed, 1);
-    EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "→ " + out_ + "a.dae", "　…… 変換失敗",
+    EXPECT_EQ(platform_.Log, (std::vector<std::string>{a, "　…… 変換失敗（中断しました）",
                                                        "[ESC]を押しましたので中断します。"}));
     EXPECT_TRUE(std::filesystem::is_empty(PathFromUtf8(out_)));
 }

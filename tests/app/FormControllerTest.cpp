@@ -202,14 +202,14 @@ TEST_F(FormControllerTest, IntakeRunsOnlyTheSupportedFilesAndSavesSettingsFirst)
     std::filesystem::remove(paths_.DatFileName);
 
     form.Intake({a, b, c, dir_.File("missing.jwk"), d});
-    ASSERT_EQ(view_.Log.size(), 9u);
+    ASSERT_EQ(view_.Log.size(), 7u);
     EXPECT_EQ(view_.Log[0], a);
     EXPECT_EQ(view_.Log[1], "→ " + dir_.File("a.dae"));
     EXPECT_EQ(view_.Log[2], "　…… 変換完了");
     EXPECT_EQ(view_.Log[3], c);
-    // Not a drawing: the reader refuses it and nothing is written.
-    EXPECT_EQ(view_.Log[5], "　…… 変換失敗");
-    EXPECT_EQ(view_.Log[6], d);
+    // Not a drawing: the reader refuses it, nothing is written, and the line says why.
+    EXPECT_EQ(view_.Log[4], "　…… 変換失敗（.jww ファイルではありません）");
+    EXPECT_EQ(view_.Log[5], d);
     EXPECT_TRUE(FileThere(paths_.DatFileName));
     // The progress, then the usual status again.
     ASSERT_FALSE(view_.Statuses.empty());
@@ -332,7 +332,8 @@ TEST_F(FormControllerTest, TheLinkOpensTheDialogWhereTheLastOneEndedAndRunsTheCh
     form.OpenClick();
     ASSERT_EQ(view_.OpenRequests.size(), 2u);
     // Not a DOS drawing: refused by its reader, logged as failed.
-    EXPECT_EQ(view_.Log, (std::vector<std::string>{a, "→ " + dir_.File("a.dae"), "　…… 変換失敗"}));
+    EXPECT_EQ(view_.Log,
+              (std::vector<std::string>{a, "　…… 変換失敗（.jwc ファイルではありません）"}));
     EXPECT_EQ(view_.Controls.Label1, AddPathDelimiter(dir_.File("")));
 
     ASSERT_TRUE(form.FormClose());

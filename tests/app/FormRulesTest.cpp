@@ -27,6 +27,11 @@ TEST(FormRulesTest, FrameShowsOnAScreenWhenAnyPixelOverlapsOne) {
         EXPECT_EQ(FrameOnSomeScreen(c.frame, screens), c.shown);
     }
     EXPECT_FALSE(FrameOnSomeScreen({0, 0, 10, 10}, {}));
+    // A frame too small for the settings tab, or off every screen, is not used again.
+    EXPECT_TRUE(StoredFrameUsable({50, 50, 480, 480}, screens, 480, 480));
+    EXPECT_FALSE(StoredFrameUsable({50, 50, 479, 600}, screens, 480, 480));
+    EXPECT_FALSE(StoredFrameUsable({50, 50, 600, 120}, screens, 480, 480));
+    EXPECT_FALSE(StoredFrameUsable({-5000, 40, 800, 600}, screens, 480, 480));
 }
 
 TEST(FormRulesTest, OpenDialogStartsWhereTheLastOneEnded) {

@@ -49,5 +49,21 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
               "対応していないバージョンです: 20000");
 }
 
+TEST(Messages, TheLanguageFollowsTheSystemsNameAndEveryTextHasBoth) {
+    for (const char* ja : {"ja", "ja_JP.UTF-8", "ja-JP", "JA_jp"})
+        EXPECT_EQ(LanguageOfName(ja), TLanguage::Japanese) << ja;
+    for (const char* en : {"", "C", "C.UTF-8", "en_US.UTF-8", "jam", "de-DE"})
+        EXPECT_EQ(LanguageOfName(en), TLanguage::English) << en;
+    for (const TWordsEntry& e : WordsTable()) {
+        SCOPED_TRACE(e.Key);
+        EXPECT_NE(*e.Japanese, '\0');
+        EXPECT_NE(*e.English, '\0');
+    }
+    EXPECT_EQ(Words(TText::PatternUnmatched, TLanguage::Japanese, {"*.jww"}),
+              "*.jww に当てはまるファイルがありません");
+    EXPECT_EQ(Words(TText::NotNumber, TLanguage::English, {"x", "1", "9"}),
+              "'x' is not a number from 1 to 9");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -43,8 +43,10 @@ class CliRun : public ::testing::Test {
 
     test::TCommandResult Cli(const std::string& args,
                              const std::string& settings = "defaults.dat") {
-        const std::string cmd = "cd " + Quote(dir_) + " && " + Quote(cli_) + " --settings " +
-                                Quote(settings) + " " + args + " 2>err.txt </dev/null";
+        // The messages in English whatever the user running the tests reads.
+        const std::string cmd = "cd " + Quote(dir_) + " && LC_ALL=C.UTF-8 " + Quote(cli_) +
+                                " --settings " + Quote(settings) + " " + args +
+                                " 2>err.txt </dev/null";
         return RunCommand(cmd);
     }
     std::string Err() const { return ReadBytes(PathFromUtf8(dir_ + "err.txt")); }
@@ -65,8 +67,8 @@ TEST_F(CliRun, LogsSixLinesForTwoDrawingsAndExitsOne) {
     Touch("notes.txt");
     const auto r = Cli("-o OUT a.jww B.JWW notes.txt");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, dir_ + "a.jww\n→ " + dir_ + "OUT/a.dae\n　…… 変換失敗\n" + dir_ + "B.JWW\n→ " +
-                         dir_ + "OUT/B.dae\n　…… 変換失敗\n");
+    EXPECT_EQ(r.out, dir_ + "a.jww\n　…… 変換失敗（.jww ファイルではありません）\n" + dir_ +
+                         "B.JWW\n　…… 変換失敗（.jww ファイルではありません）\n");
     EXPECT_NE(Err().find("notes.txt"), std::string::npos);
     EXPECT_FALSE(FileThere(dir_ + "OUT/a.dae"));
 }
@@ -78,8 +80,8 @@ TEST_F(CliRun, BranchNumbersAndJapaneseNames) {
     Touch("図面.jwc");
     const auto r = Cli("--output=出力 図面.jww 図面.jwc");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, dir_ + "図面.jww\n→ " + dir_ + "出力/図面~1.dae\n　…… 変換失敗\n" + dir_ +
-                         "図面.jwc\n→ " + dir_ + "出力/図面~1.dae\n　…… 変換失敗\n");
+    EXPECT_EQ(r.out, dir_ + "図面.jww\n　…… 変換失敗（.jww ファイルではありません）\n" + dir_ +
+                         "図面.jwc\n　…… 変換失敗（.jwc ファイルではありません）\n");
     EXPECT_EQ(ReadBytes(PathFromUtf8(dir_ + "出力/図面.dae")), "old");
 }
 
@@ -88,7 +90,7 @@ TEST_F(CliRun, MissingOutputFolderPrintsTheMessageLogsNothingExitsTwo) {
     const auto r = Cli("-o missing a.jww");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(Err().find("指定したフォルダが見つかりません。\n" + dir_ + "missing/"),
+    EXPECT_NE(Err().find("The chosen folder does not exist.\n" + dir_ + "missing/"),
               std::string::npos);
 }
 
@@ -101,7 +103,7 @@ TEST_F(CliRun, SettingsFileIsReadButNeverWritten) {
     Touch("a.jws");
     const auto r = Cli("a.jws", "my.dat");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, dir_ + "a.jws\n→ " + dir_ + "a.dae\n　…… 変換失敗\n");
+    EXPECT_EQ(r.out, dir_ + "a.jws\n　…… 変換失敗（.jws ファイルではありません）\n");
     EXPECT_EQ(ReadBytes(PathFromUtf8(dir_ + "my.dat")), before);
     EXPECT_FALSE(FileThere(dir_ + "none.dat"));
 }
@@ -122,7 +124,7 @@ TEST_F(CliRun, UsageErrorsExitTwo) {
     Touch("notes.txt");
     for (const char* args :
          {"--scale 7 a.jww", "--bogus a.jww", "--arc-min 5 a.jww", "--marker star a.jww",
-          "--points=maybe a.jww", "", "-o", "notes.txt missing.jww", "-o . --beside a.jww",
+          "--points=maybe a.jww", "", "-o", "notes.txt", "-o . --beside a.jww",
           "--arc-count 5 --arc-angle 3 a.jww", "--help=x"}) {
         SCOPED_TRACE(args);
         const auto r = Cli(args);
@@ -152,7 +154,7 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
         {"--marker-size abc a.jww", 2, "from 0.00001 to 10000"},
         {"--arc-count 99999 a.jww", 2, "from 3 to 3600"},
         {"--arc-angle 0 a.jww", 2, "from 0.1 to 90"},
-        {"--beside plans.jww/ a.jww", 1, "a folder, not a file): plans.jww/"},
+        {"--beside plans.jww/ a.jww", 1, "a folder, not a file: plans.jww/"},
         {"--beside a.jww", 1, "a.jww: not a .jww file"},
         {"--beside empty.jww", 1, "empty.jww: empty file"},
         {"--beside new.jww", 1, "new.jww: unsupported version 20000"},
@@ -164,7 +166,8 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
         EXPECT_NE(Err().find(c.err), std::string::npos) << Err();
     }
     // No choice anywhere: the desktop, and a missing one names the ways out.
-    const std::string env = "HOME=" + Quote(dir_) + " XDG_CONFIG_HOME=" + Quote(dir_) + " ";
+    const std::string env =
+        "LC_ALL=C.UTF-8 HOME=" + Quote(dir_) + " XDG_CONFIG_HOME=" + Quote(dir_) + " ";
     EXPECT_EQ(
         RunCommand("cd " + Quote(dir_) + " && " + env + Quote(cli_) + " a.jww 2>err.txt").status,
         2);
@@ -182,7 +185,7 @@ TEST_F(CliRun, MessagesSayWhatHappenedAndWhatToDo) {
     // folder refuses a file is there a refusal to see.
     int err = 0;
     if (!CreateExclusive(dir_ + "ro/probe", err)) {
-        EXPECT_EQ(Cli("-o ro s.jww").status, 2);
+        EXPECT_EQ(Cli("-o ro s.jww").status, 1);
         EXPECT_NE(Err().find("Cannot write into the folder \"" + dir_ + "ro/\""),
                   std::string::npos);
         EXPECT_NE(Err().find("Choose another output folder"), std::string::npos);
@@ -225,19 +228,21 @@ TEST_F(CliRun, HelpAndVersion) {
 TEST_F(CliRun, DesktopAndDocumentsFollowTheUserFolders) {
     MakeFolder(dir_ + "desk");
     MakeFolder(dir_ + "Documents");
-    Touch("a.jww");
+    std::filesystem::copy_file(test::SourceDir() / "samples" / "sample.jww",
+                               PathFromUtf8(dir_ + "a.jww"));
     // A home without a desktop folder: the desktop is a missing folder.
-    const std::string env = "HOME=" + Quote(dir_) + " XDG_CONFIG_HOME=" + Quote(dir_) + " ";
+    const std::string env =
+        "LC_ALL=C.UTF-8 HOME=" + Quote(dir_) + " XDG_CONFIG_HOME=" + Quote(dir_) + " ";
     const std::string base = "cd " + Quote(dir_) + " && " + env;
     auto r = RunCommand(base + Quote(cli_) + " --settings defaults.dat --desktop a.jww 2>err.txt");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(Err().find(dir_ + "Desktop/"), std::string::npos);
     r = RunCommand(base + "XDG_DESKTOP_DIR=" + Quote(dir_ + "desk") + " " + Quote(cli_) +
                    " --settings defaults.dat --desktop a.jww 2>err.txt");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("→ " + dir_ + "desk/a.dae\n"), std::string::npos);
     r = RunCommand(base + Quote(cli_) + " --settings defaults.dat --documents a.jww 2>err.txt");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("→ " + dir_ + "Documents/a.dae\n"), std::string::npos);
 }
 

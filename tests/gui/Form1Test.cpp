@@ -191,7 +191,7 @@ TEST_F(Form1Test, ClicksReachTheFolderChoiceTheBrowserAndTheOpenDialog) {
     dialogs_.OpenAnswer = TOpenDialogResult{{a}, 2};
     QTest::mouseClick(Find<QLabel>("Label3"), Qt::LeftButton);
     ASSERT_EQ(dialogs_.OpenRequests.size(), 1u);
-    EXPECT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Log().size(), 2u);
     EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 1);
 }
 
@@ -203,8 +203,8 @@ TEST_F(Form1Test, DropsAndTheCommandLineRunAndEscapeStopsBetweenFiles) {
     TForm1& form = Open({a});
     EXPECT_TRUE(Log().empty());
     form.show();
-    EXPECT_EQ(Log().size(), 3u);
-    EXPECT_EQ(Log()[0], a);
+    // Not a drawing: no output name, and the reason on the outcome line.
+    EXPECT_EQ(Log(), (std::vector<std::string>{a, "　…… 変換失敗（.jww ファイルではありません）"}));
 
     // Runs while the window processes its events after the first file.
     bool lateTaken = true;
@@ -221,9 +221,9 @@ TEST_F(Form1Test, DropsAndTheCommandLineRunAndEscapeStopsBetweenFiles) {
     EXPECT_TRUE(runningThen);
     EXPECT_FALSE(lateTaken);
     const std::vector<std::string> log = Log();
-    ASSERT_EQ(log.size(), 4u);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], a);
-    EXPECT_EQ(log[3], "[ESC]を押しましたので中断します。");
+    EXPECT_EQ(log[2], "[ESC]を押しましたので中断します。");
 }
 
 TEST_F(Form1Test, WindowOffEveryScreenMovesToThePrimaryOne) {

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "app/FormRules.h"
 #include "app/FormTable.h"
 #include "app/Settings.h"
 #include "support/SampleDrawing.h"
@@ -217,7 +219,7 @@ TEST_F(WinFormTest, ControlsShowTheTableAndTheDefaults) {
         const int id = GetDlgCtrlID(control);
         switch (c.Kind) {
             case TControlKind::Status:
-                EXPECT_EQ(Status(), c.Caption);
+                EXPECT_TRUE(Status() == c.Caption || Status() == kStatusTextShort) << Status();
                 break;
             case TControlKind::Combo:
                 if (!c.Items.empty()) {
@@ -302,7 +304,7 @@ TEST_F(WinFormTest, ClicksReachTheFolderChoiceTheBrowserAndTheOpenDialog) {
                  reinterpret_cast<LPARAM>(Control(IdLabel3)));
     form.PumpMessages();
     ASSERT_EQ(dialogs_.OpenRequests.size(), 1u);
-    EXPECT_EQ(Log().size(), 3u);
+    EXPECT_EQ(Log().size(), 2u);
     EXPECT_EQ(Page(), 1);
 }
 
@@ -340,6 +342,11 @@ TEST_F(WinFormTest, DropsAndTheCommandLineRunAndEscapeStopsBetweenFiles) {
     Drop({b});
     EXPECT_EQ(Log()[1], "→ " + dir_.File("図面 b.dae"));
     EXPECT_EQ(Log().back(), "　…… 変換完了");
+    // A file no reader takes names no output and says why.
+    const std::string bad = MakeFile("bad.jww");
+    Drop({bad});
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{bad, "　…… 変換失敗（.jww ファイルではありません）"}));
 }
 
 TEST_F(WinFormTest, ClosingDuringARunStopsItThenCloses) {
@@ -360,40 +367,53 @@ TEST_F(WinFormTest, TheUnsupportedNoteGivesWayToTheUsualStatus) {
     OpenShown();
     Drop({MakeFile("notes.txt")});
     EXPECT_EQ(Status(), "対応していないファイルです");
-    for (int waited = 0; waited < 8000 && Status() != kUsualStatus; waited += 50) {
+    for (int waited = 0; waited < 8000 && Status() == kUnsupportedNote; waited += 50) {
         Sleep(50);
         form_->PumpMessages();
     }
+    // The long words where they fit, the short ones where they would be cut.
+    EXPECT_TRUE(Status() == kUsualStatus || Status() == kStatusTextShort) << Status();
+    RECT frame{};
+    GetWindowRect(form_->Handle(), &frame);
+    SetWindowPos(form_->Handle(), nullptr, 0, 0, 1000, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    form_->PumpMessages();
     EXPECT_EQ(Status(), kUsualStatus);
 }
 
-TEST_F(WinFormTest, WindowOffEveryScreenMovesToThePrimaryOne) {
+TEST_F(WinFormTest, AFrameOffEveryScreenOrTooSmallOpensAtTheDefaultPlaceAndSize) {
     MONITORINFO primary{};
     primary.cbSize = sizeof(primary);
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary));
     const RECT work = primary.rcWork;
+    const int x = static_cast<int>(work.left) + 60;
+    const int y = static_cast<int>(work.top) + 70;
     struct {
-        int x, y;
+        int x, y, w, h;
         bool kept;
-    } const cases[] = {{static_cast<int>(work.left) + 60, static_cast<int>(work.top) + 70, true},
-                       {100000, 100000, false},
-                       {-5000, 40, false}};
+    } const cases[] = {{x, y, 600, 520, true},
+                       {100000, 100000, 480, 480, false},
+                       {-5000, 40, 480, 480, false},
+                       {x, y, 200, 120, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
+        SCOPED_TRACE(c.x + c.w);
         TFormState st;
         st.Fm1x = c.x;
         st.Fm1y = c.y;
+        st.Fm1w = c.w;
+        st.Fm1h = c.h;
         WriteSettings(st);
         TWinForm& form = Open();
         RECT frame{};
         GetWindowRect(form.Handle(), &frame);
-        if (c.kept) {
-            EXPECT_EQ(frame.left, c.x);
-            EXPECT_EQ(frame.top, c.y);
-        } else {
-            EXPECT_EQ(frame.left, work.left);
-            EXPECT_EQ(frame.top, work.top);
-        }
+        EXPECT_EQ(frame.left == c.x && frame.top == c.y, c.kept);
+        EXPECT_EQ(frame.right - frame.left, c.kept ? c.w : 480);
+        EXPECT_EQ(frame.bottom - frame.top, c.kept ? c.h : 480);
+        // Never smaller than the size that holds the settings tab.
+        SetWindowPos(form.Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(form.Handle(), &frame);
+        EXPECT_EQ(frame.right - frame.left, 480);
+        EXPECT_EQ(frame.bottom - frame.top, 480);
         Close();
     }
 }
@@ -528,7 +548,9 @@ class TPngWriter {
 };
 
 // Shows a fresh window with the default settings and saves what the screen shows of it.
-int Screenshot(const std::string& file) {
+// size: "WxH", the frame the window is given once shown (as a user would drag it); empty
+// keeps the size of a first start.
+int Screenshot(const std::string& file, const std::string& size) {
     using namespace velmora;
     test::TScopedTempDir dir;
     TSystemDialogs dialogs;
@@ -541,6 +563,10 @@ int Screenshot(const std::string& file) {
         form.PumpMessages();
         UpdateWindow(hwnd);
         Sleep(50);
+        if (i == 10 && size.find('x') != std::string::npos) {
+            SetWindowPos(hwnd, nullptr, 0, 0, std::atoi(size.c_str()),
+                         std::atoi(size.c_str() + size.find('x') + 1), SWP_NOMOVE | SWP_NOZORDER);
+        }
     }
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -577,10 +603,15 @@ int Screenshot(const std::string& file) {
 }  // namespace
 
 // With --screenshot=FILE the program only shows a fresh window and saves its picture as PNG
+// (--screenshot-size=WxH resizes it first)
 // (run it on a display: tools/windows-screenshot.sh).
 int main(int argc, char** argv) {
+    std::string size;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) return Screenshot(argv[i] + 13);
+        if (std::strncmp(argv[i], "--screenshot-size=", 18) == 0) size = argv[i] + 18;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--screenshot=", 13) == 0) return Screenshot(argv[i] + 13, size);
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

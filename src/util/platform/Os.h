@@ -86,6 +86,23 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Whether both standard input and standard error are terminals (someone can be asked).
 bool InteractiveTerminal();
 
+// Splits a Windows command line (UTF-8) into its arguments, the program's name first, by the
+// rules of the C runtime with one exception: a quoted argument ending in an odd run of
+// backslashes before its closing quote and a blank ("C:\out dir\") keeps the backslashes and
+// ends there, since that is how a folder is typed, not a quote inside the argument.
+std::vector<std::string> SplitWindowsCommandLine(std::string_view line);
+
+// The names a file argument stands for: on Windows, whose shell leaves patterns to the program,
+// the files that match "*" and "?" in its last part, sorted, in the argument's own folder
+// spelling (none when nothing matches); elsewhere the shell has expanded them, and the argument
+// stands for itself. An argument without a pattern stands for itself everywhere.
+std::vector<std::string> ExpandFileArgument(const std::string& arg);
+
+// The user's language for messages as the system names it ("ja-JP", "en_US.UTF-8"): Windows
+// the user interface's language, Japanese when it cannot tell; Posix the first set of
+// LC_ALL, LC_MESSAGES and LANG; empty when unknown.
+std::string UserLanguageName();
+
 // ---- Folders of the user ----
 
 // The user's desktop and documents folders; empty when the system knows none. Posix follows

@@ -210,6 +210,18 @@ bool InteractiveTerminal() {
     return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
 }
 
+std::vector<std::string> ExpandFileArgument(const std::string& arg) {
+    return {arg};
+}
+
+std::string UserLanguageName() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
+}
+
 std::string UserDesktopFolder() {
     return XdgUserDir("DESKTOP", "Desktop");
 }

@@ -12,6 +12,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "util/CodePage.h"
@@ -93,7 +94,25 @@ TOpenedFile OpenForReading(std::string_view utf8) {
 }
 
 std::FILE* OpenForWriting(std::string_view fn) {
-    return _wfopen(PathFromUtf8(fn).c_str(), L"wb");
+    // Shared for deletion: a program ended by a second Ctrl-C removes the document it was
+    // writing while the writer still holds it open.
+    const HANDLE h =
+        CreateFileW(PathFromUtf8(fn).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = ReasonOfSystemError(static_cast<int>(GetLastError())) == TReason::Missing ? ENOENT
+                                                                                          : EACCES;
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EACCES;
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, "wb");
+    if (f == nullptr) _close(fd);
+    return f;
 }
 
 bool CreateExclusive(std::string_view path, int& err) {
@@ -162,14 +181,36 @@ std::string RunningProgramFile() {
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     (void)argc;
     (void)argv;
-    std::vector<std::string> args;
-    int n = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
-    if (wide == nullptr) return args;
-    for (int i = 1; i < n; ++i)
-        args.push_back(WideToUtf8(wide[i], wcslen(wide[i])));
-    LocalFree(wide);
+    const wchar_t* line = GetCommandLineW();
+    std::vector<std::string> args = SplitWindowsCommandLine(WideToUtf8(line, wcslen(line)));
+    args.erase(args.begin());
     return args;
+}
+
+std::vector<std::string> ExpandFileArgument(const std::string& arg) {
+    const size_t part = arg.find_last_of("\\/:") + 1;  // 0 when the name has no folder
+    if (arg.find_first_of("*?", part) == std::string::npos) return {arg};
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE h = FindFirstFileW(PathFromUtf8(arg).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.push_back(arg.substr(0, part) +
+                            WideToUtf8(found.cFileName, wcslen(found.cFileName)));
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string UserLanguageName() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH];
+    const int n = LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                                   LOCALE_NAME_MAX_LENGTH, 0);
+    // Velmora is made for Japanese users first.
+    if (n <= 1) return "ja";
+    return WideToUtf8(name, static_cast<size_t>(n - 1));
 }
 
 bool InteractiveTerminal() {
