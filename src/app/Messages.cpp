@@ -100,7 +100,8 @@ constexpr TWordsEntry kTexts[] = {
      "stopping after the current file; Ctrl-C again aborts"},
     {"PressAKey", "何かキーを押すとこのウィンドウを閉じます…",
      "Press any key to close this window..."},
-    {"NotALineWidth", "off、pen、または 0.001 から 100 までの幅を指定してください（{1} が指定されました）",
+    {"NotALineWidth",
+     "off、pen、または 0.001 から 100 までの幅を指定してください（{1} が指定されました）",
      "expected off, pen or a width from 0.001 to 100, got '{1}'"},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(TText::NotALineWidth) + 1,
