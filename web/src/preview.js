@@ -1,27 +1,60 @@
-// The 3D view of a converted drawing, from its binary glTF: orbit, pan and zoom, fitted to the
-// drawing, with its layers to show or hide.
+// The 3D view of a converted drawing, from its binary glTF: orbit, pan and zoom (also from the
+// keyboard), fitted to the drawing, with its layers to show or hide by group.
 import * as THREE from 'three';
 import { OrbitControls } from './addons/controls/OrbitControls.js';
 import { GLTFLoader } from './addons/loaders/GLTFLoader.js';
 
+// WCAG's relative luminance of a linear colour.
+const luminance = (c) => 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+
+// A pen that would vanish into the background is drawn in the contrasting colour, as the CAD
+// program draws white pens black on white paper. Two colours closer than this contrast ratio
+// count as one.
+const MIN_CONTRAST = 1.6;
+function contrast(a, b) {
+  const [hi, lo] = a > b ? [a, b] : [b, a];
+  return (hi + 0.05) / (lo + 0.05);
+}
+
 export class Preview {
-  constructor(canvas, layerList, counts) {
+  constructor(canvas, layerList, counts, words) {
     this.canvas = canvas;
     this.layerList = layerList;
     this.counts = counts;
+    this.words = words;
     this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
     this.scene = new THREE.Scene();
-    this.setDark(false);
     this.camera = new THREE.PerspectiveCamera(45, 1, 0.01, 1e7);
     this.controls = new OrbitControls(this.camera, canvas);
     this.controls.addEventListener('change', () => this.render());
     this.root = null;
+    this.dark = false;
+    this.setDark(false);
+    canvas.addEventListener('keydown', (e) => this.onKey(e));
     new ResizeObserver(() => this.resize()).observe(canvas);
   }
 
   setDark(dark) {
+    this.dark = dark;
     this.scene.background = new THREE.Color(dark ? 0x000000 : 0xffffff);
+    this.contrastPens();
     this.render();
+  }
+
+  // Every material keeps its own colour in userData.own; the one shown is that or the
+  // contrasting one, for the background of the moment.
+  contrastPens() {
+    if (!this.root) return;
+    const back = luminance(this.scene.background);
+    const ink = new THREE.Color(this.dark ? 0xffffff : 0x000000);
+    this.root.traverse((o) => {
+      for (const m of [o.material].flat()) {
+        if (!m || !m.color) continue;
+        if (!m.userData.own) m.userData.own = m.color.clone();
+        const own = m.userData.own;
+        m.color.copy(contrast(luminance(own), back) < MIN_CONTRAST ? ink : own);
+      }
+    });
   }
 
   resize() {
@@ -38,8 +71,8 @@ export class Preview {
     if (this.camera) this.renderer.render(this.scene, this.camera);
   }
 
-  async show(bytes, name) {
-    const gltf = await new GLTFLoader().parseAsync(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), '');
+  async show(buffer, name) {
+    const gltf = await new GLTFLoader().parseAsync(buffer, '');
     if (this.root) {
       this.scene.remove(this.root);
       this.root.traverse((o) => {
@@ -58,35 +91,144 @@ export class Preview {
       if (o.isLineSegments) segments += n / 2;
       else if (o.isMesh) faces += n / 3;
     });
-    this.counts.textContent = `${name}: 線分 ${segments} 本、面 ${faces} 枚`;
+    this.counts.textContent = this.words.counts.replace('{1}', name).replace('{2}', segments).replace('{3}', faces);
     this.counts.dataset.segments = String(segments);
     this.counts.dataset.faces = String(faces);
+    this.contrastPens();
     this.listLayers();
     this.fit();
   }
 
-  // One node per layer under the drawing's node, named by number and name.
+  // The loader makes names safe for animation paths (spaces become "_"): the file's own.
+  ownName(node) {
+    const ref = this.parser.associations.get(node);
+    return ref && ref.nodes !== undefined ? this.parser.json.nodes[ref.nodes].name || '' : node.name;
+  }
+
+  // The drawing's layers by group. Under the drawing's node a node per group ("G name") holds a
+  // node per layer ("G-L name"); documents of the older shape hold the layers themselves
+  // ("Layer16 name", 16 times the group plus the layer), whose groups have no names.
+  layerTree() {
+    const drawing = this.root.children[0];
+    const groups = new Map();
+    const group = (key, title) => {
+      if (!groups.has(key)) groups.set(key, { title, layers: [] });
+      return groups.get(key);
+    };
+    for (const node of drawing ? drawing.children : []) {
+      const name = this.ownName(node);
+      const nested = /^([0-9A-F])(?: (.*))?$/.exec(name);
+      if (nested) {
+        const g = group(nested[1], `[${nested[1]}]${nested[2] ? ' ' + nested[2] : ''}`);
+        for (const layer of node.children) {
+          const own = this.ownName(layer);
+          const m = /^([0-9A-F]-[0-9A-F])(?: (.*))?$/.exec(own);
+          g.layers.push({ node: layer, title: m ? `[${m[1]}]${m[2] ? ' ' + m[2] : ''}` : own });
+        }
+        continue;
+      }
+      const flat = /^Layer(\d+)(?: (.*))?$/.exec(name);
+      if (flat) {
+        const n = Number(flat[1]);
+        const g = ((n >> 4) & 15).toString(16).toUpperCase();
+        const l = (n & 15).toString(16).toUpperCase();
+        group(g, `[${g}]`).layers.push({ node, title: `[${g}-${l}]${flat[2] ? ' ' + flat[2] : ''}` });
+      } else {
+        group('', '').layers.push({ node, title: name });
+      }
+    }
+    return groups;
+  }
+
   listLayers() {
     this.layerList.textContent = '';
-    const drawing = this.root.children[0];
-    if (!drawing) return;
-    for (const layer of drawing.children) {
+    for (const { title, layers } of this.layerTree().values()) {
       const li = document.createElement('li');
-      const label = document.createElement('label');
-      const box = document.createElement('input');
-      box.type = 'checkbox';
-      box.checked = true;
-      box.addEventListener('change', () => {
-        layer.visible = box.checked;
+      li.className = 'group';
+      const head = document.createElement('div');
+      head.className = 'group-head';
+      const boxes = [];
+      const setAll = (on) => {
+        for (const b of boxes) {
+          b.checked = on;
+          b.layer.visible = on;
+        }
         this.render();
-      });
-      // The loader makes names safe for animation paths (spaces become "_"): show the file's own.
-      const ref = this.parser.associations.get(layer);
-      const own = ref && ref.nodes !== undefined ? this.parser.json.nodes[ref.nodes].name : layer.name;
-      label.append(box, own);
-      li.appendChild(label);
+      };
+      const heading = document.createElement('span');
+      heading.textContent = title;
+      head.appendChild(heading);
+      for (const [word, on] of [['allOn', true], ['allOff', false]]) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.textContent = this.words[word];
+        b.setAttribute('aria-label', `${title} ${this.words[word]}`);
+        b.addEventListener('click', () => setAll(on));
+        head.appendChild(b);
+      }
+      const ul = document.createElement('ul');
+      for (const { node, title: layerTitle } of layers) {
+        const item = document.createElement('li');
+        item.className = 'layer';
+        const label = document.createElement('label');
+        const box = document.createElement('input');
+        box.type = 'checkbox';
+        box.layer = node;
+        // A layer hidden in the drawing starts hidden.
+        box.checked = !(node.userData && node.userData.hidden);
+        node.visible = box.checked;
+        box.addEventListener('change', () => {
+          node.visible = box.checked;
+          this.render();
+        });
+        boxes.push(box);
+        label.append(box, layerTitle);
+        item.appendChild(label);
+        ul.appendChild(item);
+      }
+      li.append(head, ul);
       this.layerList.appendChild(li);
     }
+  }
+
+  // Arrow keys turn the drawing about its centre, + and - zoom, F (or 0) fits it.
+  onKey(e) {
+    const step = Math.PI / 12;
+    const actions = {
+      ArrowLeft: () => this.turn(step, 0),
+      ArrowRight: () => this.turn(-step, 0),
+      ArrowUp: () => this.turn(0, step),
+      ArrowDown: () => this.turn(0, -step),
+      '+': () => this.zoom(0.8),
+      '=': () => this.zoom(0.8),
+      '-': () => this.zoom(1.25),
+      f: () => this.fit(),
+      F: () => this.fit(),
+      0: () => this.fit(),
+    };
+    const act = actions[e.key];
+    if (!act || !this.root) return;
+    e.preventDefault();
+    act();
+  }
+
+  turn(around, over) {
+    const target = this.controls.target;
+    const offset = this.camera.position.clone().sub(target);
+    const s = new THREE.Spherical().setFromVector3(offset);
+    s.theta += around;
+    s.phi = Math.min(Math.max(s.phi - over, 1e-3), Math.PI - 1e-3);
+    this.camera.position.copy(target).add(new THREE.Vector3().setFromSpherical(s));
+    this.controls.update();
+    this.render();
+  }
+
+  zoom(factor) {
+    const target = this.controls.target;
+    const offset = this.camera.position.clone().sub(target).multiplyScalar(factor);
+    this.camera.position.copy(target).add(offset);
+    this.controls.update();
+    this.render();
   }
 
   fit() {

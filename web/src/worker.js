@@ -1,6 +1,7 @@
 // Runs the converter off the page's thread, so the page stays responsive during a run.
 // Files arrive as bytes, are converted in memory and go back as bytes: nothing leaves the
-// machine. The module is compiled once, when the worker starts, and serves every run.
+// machine. The module is compiled once, when the worker starts, and serves every run. The page
+// keeps the inputs and the outputs; the worker lets go of each as soon as it is handed over.
 import createVelmora from './velmora.mjs';
 import { outputMessage } from './outcome.js';
 
@@ -8,6 +9,34 @@ let linesOfFile = 0; // log lines since the last file's outcome
 let quiet = null; // set while a preview or the warm-up runs: their lines are not the user's log
 const pending = []; // messages that wait for the module
 let mod = null;
+
+// A document leaves in chunks: one message may not carry 2 GiB, and a chunk at a time the page
+// joins them into one Blob while the worker's copy is freed as soon as the last one is sent.
+const CHUNK = 64 << 20;
+
+// Sends the document at path to the page and removes it; the number of chunks sent, or null
+// when it cannot be read or sent.
+function sendOutput(FS, path) {
+  try {
+    const node = FS.lookupPath(path).node;
+    const size = node.usedBytes || 0;
+    let count = 0;
+    for (let at = 0; at < size; at += CHUNK, count++) {
+      const chunk = node.contents.slice(at, Math.min(size, at + CHUNK));
+      postMessage({ type: 'chunk', bytes: chunk }, [chunk.buffer]);
+    }
+    FS.unlink(path);
+    return count;
+  } catch (e) {
+    try {
+      FS.unlink(path);
+    } catch (ignored) {
+      // Nothing to free.
+    }
+    postMessage({ type: 'drop-chunks' });
+    return null;
+  }
+}
 
 function readOutput(FS, path) {
   try {
@@ -42,15 +71,21 @@ const ready = createVelmora({
       if (file.output) quiet.outputs.push(file.output);
       return;
     }
-    const message = outputMessage(file, (path) => readOutput(mod.FS, path), linesOfFile);
+    const message = outputMessage(file, (path) => sendOutput(mod.FS, path), linesOfFile);
     linesOfFile = 0;
-    if (message) postMessage(message, message.bytes ? [message.bytes.buffer] : []);
+    if (message) postMessage(message);
   },
   onProgress(text) {
     if (!quiet) postMessage({ type: 'progress', text });
   },
   onMessage(text) {
     if (!quiet) postMessage({ type: 'message', text });
+  },
+  onStopped() {
+    if (!quiet) postMessage({ type: 'stopped' });
+  },
+  onUsed(lines) {
+    if (!quiet) postMessage({ type: 'used', lines });
   },
 });
 
@@ -60,7 +95,8 @@ function settingsText(settings) {
     .join('\n');
 }
 
-// The inputs stay in /in until the next run, for the previews of their outputs.
+// The inputs stay on the page, which sends one again for the preview of a COLLADA output: so a
+// worker started anew after a stop previews as well, and the worker holds no input after a run.
 function run({ files, settings, stop }) {
   const FS = mod.FS;
   for (const dir of ['/in', '/out', '/preview']) {
@@ -80,14 +116,20 @@ function run({ files, settings, stop }) {
   const start = performance.now();
   const failed = mod.ccall('velmora_run', 'number', ['string', 'string', 'string'], [settingsText(settings), names.join('\n'), '/out/']);
   const ms = performance.now() - start;
+  clearFolder(FS, '/in');
   postMessage({ type: 'done', failed, ms });
 }
 
-// A glTF of one input with the run's settings, for the 3D view of a COLLADA output.
-// An input with branches has several outputs: the one of the same name is taken.
-function preview({ input: path, output, settings }) {
+// A glTF of one input (its name and bytes) with the run's settings, for the 3D view of a COLLADA
+// output. An input with branches has several outputs: the one of the same name is taken.
+function preview({ name, bytes: input, output, settings }) {
   const FS = mod.FS;
-  clearFolder(FS, '/preview');
+  for (const dir of ['/preview', '/preview-in']) {
+    clearFolder(FS, dir);
+    if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+  }
+  const path = '/preview-in/' + name;
+  FS.writeFile(path, new Uint8Array(input));
   quiet = { outputs: [] };
   mod.stopFlag = null;
   try {
@@ -97,6 +139,8 @@ function preview({ input: path, output, settings }) {
     const made = quiet.outputs.find((p) => stem(p) === stem(output)) || quiet.outputs[0];
     const bytes = made ? readOutput(FS, made) : null;
     quiet = null;
+    clearFolder(FS, '/preview');
+    clearFolder(FS, '/preview-in');
     postMessage({ type: 'preview', output, bytes }, bytes ? [bytes.buffer] : []);
   }
 }
