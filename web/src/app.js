@@ -104,12 +104,17 @@ let done = 0;
 // The run names inputs /in/N/name and outputs /out/name: the reader sees the names alone.
 const shown = (line) => line.replace(/^(→ )?\/(?:in\/\d+|out)\//, '$1');
 
+// The log follows its last line inside its own box; the window stays where the reader left it.
+function follow() {
+  log.scrollTop = log.scrollHeight;
+}
+
 function note(text, kind = 'note') {
   const li = document.createElement('li');
   li.className = kind;
   li.textContent = text;
   log.appendChild(li);
-  li.scrollIntoView({ block: 'nearest' });
+  follow();
   return li;
 }
 
@@ -123,7 +128,7 @@ function addLine(line) {
   span.className = 'line';
   span.textContent = shown(line);
   live.appendChild(span);
-  live.scrollIntoView({ block: 'nearest' });
+  follow();
 }
 
 // The last `count` lines of the live entry become the file's entry; lines before them (the
@@ -273,8 +278,11 @@ async function show(entry) {
     worker.postMessage({ type: 'preview', name: entry.file.name, bytes, output: entry.output, settings: runSettings }, [bytes]);
     return;
   }
+  const start = performance.now();
   await preview.show(await entry.preview.arrayBuffer(), entry.name);
-  if (wanted === entry) document.body.dataset.preview = entry.name;
+  if (wanted !== entry) return;
+  document.body.dataset.previewMs = String(Math.round(performance.now() - start));
+  document.body.dataset.preview = entry.name;
 }
 
 function startWorker() {

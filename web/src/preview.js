@@ -16,6 +16,11 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
+// Above this many segments, the view draws one segment in every few while it moves, and the
+// whole drawing once it rests: software GL draws some hundred thousand segments a frame at
+// interactive rates.
+const SEGMENT_BUDGET = 200000;
+
 export class Preview {
   constructor(canvas, layerList, counts, words) {
     this.canvas = canvas;
@@ -27,6 +32,10 @@ export class Preview {
     this.camera = new THREE.PerspectiveCamera(45, 1, 0.01, 1e7);
     this.controls = new OrbitControls(this.camera, canvas);
     this.controls.addEventListener('change', () => this.render());
+    this.controls.addEventListener('start', () => this.moving(true));
+    this.controls.addEventListener('end', () => this.moving(false));
+    this.coarse = null;
+    this.rest = 0;
     this.root = null;
     this.dark = false;
     this.setDark(false);
@@ -73,12 +82,14 @@ export class Preview {
 
   async show(buffer, name) {
     const gltf = await new GLTFLoader().parseAsync(buffer, '');
-    if (this.root) {
-      this.scene.remove(this.root);
-      this.root.traverse((o) => {
+    for (const old of [this.root, this.coarse]) {
+      if (!old) continue;
+      this.scene.remove(old);
+      old.traverse((o) => {
         if (o.geometry) o.geometry.dispose();
       });
     }
+    this.coarse = null;
     this.root = gltf.scene;
     this.parser = gltf.parser;
     this.scene.add(this.root);
@@ -94,9 +105,71 @@ export class Preview {
     this.counts.textContent = this.words.counts.replace('{1}', name).replace('{2}', segments).replace('{3}', faces);
     this.counts.dataset.segments = String(segments);
     this.counts.dataset.faces = String(faces);
+    this.thin(segments);
     this.contrastPens();
     this.listLayers();
     this.fit();
+  }
+
+  // A copy of the line work with one segment in every `step`, placed as the originals are,
+  // drawn instead of them while the view moves.
+  thin(segments) {
+    if (segments <= SEGMENT_BUDGET) return;
+    const step = Math.ceil(segments / SEGMENT_BUDGET);
+    this.coarse = new THREE.Group();
+    this.root.updateMatrixWorld(true);
+    this.root.traverse((o) => {
+      if (!o.isLineSegments) return;
+      const pos = o.geometry.attributes.position;
+      const index = o.geometry.index;
+      const n = Math.floor((index ? index.count : pos.count) / 2);
+      const out = new Float32Array(Math.ceil(n / step) * 6);
+      let w = 0;
+      for (let s = 0; s < n; s += step) {
+        for (const end of [2 * s, 2 * s + 1]) {
+          const v = index ? index.getX(end) : end;
+          out[w++] = pos.getX(v);
+          out[w++] = pos.getY(v);
+          out[w++] = pos.getZ(v);
+        }
+      }
+      const geometry = new THREE.BufferGeometry();
+      geometry.setAttribute('position', new THREE.BufferAttribute(out, 3));
+      const line = new THREE.LineSegments(geometry, o.material);
+      line.matrixAutoUpdate = false;
+      line.matrix.copy(o.matrixWorld);
+      line.userData.source = o;
+      this.coarse.add(line);
+    });
+    this.coarse.visible = false;
+    this.scene.add(this.coarse);
+    this.counts.textContent += ' ' + this.words.thinned.replace('{1}', step);
+  }
+
+  // While the view moves the thinned copy stands in for the line work (its layers as shown).
+  moving(on) {
+    if (!this.coarse) return;
+    clearTimeout(this.rest);
+    if (!on) {
+      this.rest = setTimeout(() => this.swap(false), 200);
+      return;
+    }
+    this.swap(true);
+  }
+
+  swap(coarse) {
+    if (!this.coarse || this.coarse.visible === coarse) return;
+    const shown = (o) => {
+      for (let p = o; p; p = p.parent) if (!p.visible) return false;
+      return true;
+    };
+    for (const line of this.coarse.children) {
+      const source = line.userData.source;
+      if (coarse) line.visible = shown(source.parent);
+      source.visible = !coarse;
+    }
+    this.coarse.visible = coarse;
+    this.render();
   }
 
   // The loader makes names safe for animation paths (spaces become "_"): the file's own.
@@ -209,7 +282,9 @@ export class Preview {
     const act = actions[e.key];
     if (!act || !this.root) return;
     e.preventDefault();
+    this.moving(true);
     act();
+    this.moving(false);
   }
 
   turn(around, over) {
@@ -233,6 +308,7 @@ export class Preview {
 
   fit() {
     if (!this.root) return;
+    this.resize();
     const box = new THREE.Box3().setFromObject(this.root);
     if (box.isEmpty()) {
       this.render();
@@ -241,7 +317,9 @@ export class Preview {
     const center = box.getCenter(new THREE.Vector3());
     const size = box.getSize(new THREE.Vector3());
     const radius = Math.max(size.length() / 2, 1e-3);
-    const dist = radius / Math.sin((this.camera.fov * Math.PI) / 360);
+    // The narrower of the two angles of view holds the drawing (a phone's view is tall).
+    const half = Math.atan(Math.tan((this.camera.fov * Math.PI) / 360) * Math.min(1, this.camera.aspect));
+    const dist = radius / Math.sin(half);
     // A drawing lies in the ground plane (glTF is Y up): look down on it.
     this.camera.position.set(center.x, center.y + dist, center.z + dist * 1e-3);
     this.camera.near = dist / 1000;
