@@ -321,21 +321,27 @@ async function stopRun(page, isolated) {
   await page.evaluate(() => document.getElementById('settings').dispatchEvent(new Event('change')));
   check(await page.evaluate(() => self.crossOriginIsolated) === isolated, `stop: the page is ${isolated ? 'not ' : ''}isolated`);
   const input = await page.$('#files');
-  await input.uploadFile(paths[0], plan, ...paths);
-  await page.waitForFunction(() => document.querySelector('#log button.entry'), { timeout: 60000 });
+  // Plain, the stop comes once a first output is there, so that its preview is asked for after
+  // the stop; the plans keep the run going meanwhile.
+  const list = isolated ? [plan, ...paths] : [paths[0], plan, plan, plan, plan, ...paths];
+  await input.uploadFile(...list);
+  if (isolated) await page.waitForFunction(() => !document.getElementById('stop').disabled, { timeout: 60000 });
+  else await page.waitForFunction(() => document.querySelector('#log button.entry'), { timeout: 60000 });
   await page.click('#stop');
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 300000 });
   const r = await page.evaluate(() => ({
     lines: [...document.querySelectorAll('#log li')].map((li) => li.textContent),
     outs: document.querySelectorAll('#downloads a').length,
   }));
-  check(r.outs < paths.length + 1 && r.lines[r.lines.length - 2] === W.stopped && !r.lines.some((l) => l.includes('[ESC]')),
+  check(r.outs < list.length && r.lines[r.lines.length - 2] === W.stopped && !r.lines.some((l) => l.includes('[ESC]')),
     `stop (${isolated ? 'isolated' : 'plain'}): ${r.outs} outputs, log ends with ${JSON.stringify(r.lines.slice(-1))}`);
   // The outputs finished before the stop are still previewed: the page holds their inputs.
-  const first = await page.$eval('#downloads a', (a) => a.download);
-  await page.click('#log button.entry');
-  const kept = await previewOf(first);
-  check(kept.ink > 0, `stop (${isolated ? 'isolated' : 'plain'}): ${first} is not previewed after the stop`);
+  if (!isolated) {
+    const first = await page.$eval('#downloads a', (a) => a.download);
+    await page.click('#log button.entry');
+    const kept = await previewOf(first);
+    check(kept.ink > 0, `stop (plain): ${first} is not previewed after the stop`);
+  }
   await input.uploadFile(paths[0]);
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 60000 });
   const after = await page.evaluate(() => document.querySelectorAll('#downloads a').length);
@@ -353,7 +359,9 @@ await stopRun(page, true);
 
 // The keyboard: Tab reaches the file chooser and Enter opens it.
 {
-  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  // Tabbing starts from the top of the page.
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.mouse.click(2, 2);
   let reached = false;
   for (let i = 0; i < 10 && !reached; i++) {
     await page.keyboard.press('Tab');

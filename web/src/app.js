@@ -237,6 +237,12 @@ function onWorkerMessage({ data }) {
     case 'message':
       note(data.text, 'note');
       break;
+    case 'crashed':
+      note(say('failed', data.text));
+      worker.terminate();
+      startWorker();
+      if (running) finish(false);
+      break;
     case 'chunk':
       // Joined as they come: a Blob of a Blob and a chunk holds no second copy of the first.
       parts = [new Blob([...parts, data.bytes])];

@@ -10,23 +10,72 @@ let quiet = null; // set while a preview or the warm-up runs: their lines are no
 const pending = []; // messages that wait for the module
 let mod = null;
 
-// A document leaves in chunks: one message may not carry 2 GiB, and a chunk at a time the page
-// joins them into one Blob while the worker's copy is freed as soon as the last one is sent.
+// A document of a run leaves while it is written, in chunks: one message may not carry 2 GiB,
+// and neither the worker's file system nor a message holds the whole document: the page joins
+// the chunks into one Blob. The documents are written from start to end (a temporary name
+// first, then the output's name); a write anywhere else fails the file rather than sending
+// wrong bytes.
 const CHUNK = 64 << 20;
+const EIO = 29;
 
-// Sends the document at path to the page and removes it; the number of chunks sent, or null
-// when it cannot be read or sent.
+function isRunOutput(FS, node) {
+  return node.parent && FS.getPath(node.parent) === '/out';
+}
+
+function sendChunk(node) {
+  if (!node.tailBytes) return;
+  const bytes = node.tail.subarray(0, node.tailBytes);
+  postMessage({ type: 'chunk', bytes }, [node.tail.buffer]);
+  node.chunks++;
+  node.tail = null;
+  node.tailBytes = 0;
+}
+
+function streamRunOutputs(FS) {
+  const memfs = FS.lookupPath('/').node.mount.type;
+  const ops = memfs.ops_table && memfs.ops_table.file && memfs.ops_table.file.stream;
+  if (!ops) return;
+  const write = ops.write;
+  ops.write = function (stream, buffer, offset, length, position, canOwn) {
+    const node = stream.node;
+    if (!isRunOutput(FS, node)) return write.call(this, stream, buffer, offset, length, position, canOwn);
+    if (node.chunks === undefined) Object.assign(node, { chunks: 0, tail: null, tailBytes: 0, usedBytes: 0, contents: null });
+    if (position !== node.usedBytes) throw new FS.ErrnoError(EIO);
+    let done = 0;
+    while (done < length) {
+      const n = Math.min(length - done, CHUNK - node.tailBytes);
+      // The tail grows by doubling up to a chunk, so a small document takes little memory.
+      if (!node.tail || node.tail.length < node.tailBytes + n) {
+        const grown = new Uint8Array(Math.min(CHUNK, Math.max(2 * (node.tail ? node.tail.length : 0), node.tailBytes + n, 1 << 16)));
+        if (node.tail) grown.set(node.tail.subarray(0, node.tailBytes));
+        node.tail = grown;
+      }
+      node.tail.set(buffer.subarray(offset + done, offset + done + n), node.tailBytes);
+      node.tailBytes += n;
+      done += n;
+      if (node.tailBytes === CHUNK) sendChunk(node);
+    }
+    node.usedBytes += length;
+    node.timestamp = Date.now();
+    return length;
+  };
+}
+
+// Sends what is left of the document at path to the page and removes it; the number of chunks
+// it was sent in, or null when it cannot be sent.
 function sendOutput(FS, path) {
   try {
     const node = FS.lookupPath(path).node;
-    const size = node.usedBytes || 0;
-    let count = 0;
-    for (let at = 0; at < size; at += CHUNK, count++) {
-      const chunk = node.contents.slice(at, Math.min(size, at + CHUNK));
-      postMessage({ type: 'chunk', bytes: chunk }, [chunk.buffer]);
+    if (node.chunks === undefined) {
+      // Not written through the stream (an empty document): sent whole.
+      const bytes = FS.readFile(path);
+      postMessage({ type: 'chunk', bytes }, [bytes.buffer]);
+      FS.unlink(path);
+      return 1;
     }
+    sendChunk(node);
     FS.unlink(path);
-    return count;
+    return node.chunks;
   } catch (e) {
     try {
       FS.unlink(path);
@@ -73,6 +122,8 @@ const ready = createVelmora({
     }
     const message = outputMessage(file, (path) => sendOutput(mod.FS, path), linesOfFile);
     linesOfFile = 0;
+    // The chunks of a document that was not finished are not the next file's.
+    if (!message || message.chunks === null) postMessage({ type: 'drop-chunks' });
     if (message) postMessage(message);
   },
   onProgress(text) {
@@ -179,7 +230,9 @@ async function handle(data) {
 // One message at a time, in order, though a font may be fetched before one.
 let queue = Promise.resolve();
 function enqueue(data) {
-  queue = queue.then(() => handle(data)).catch((e) => postMessage({ type: 'message', text: String(e) }));
+  // A module that failed in a way the run could not catch is not used again: the page starts a
+  // new worker and tells why.
+  queue = queue.then(() => handle(data)).catch((e) => postMessage({ type: 'crashed', text: String(e && e.message ? e.message : e) }));
 }
 
 onmessage = (e) => {
@@ -189,14 +242,15 @@ onmessage = (e) => {
 
 // The in-memory file system grows a file by an eighth at a time past 1 MiB and copies it each
 // time, so a document of 60 MB would be copied some thirty times over: doubling keeps writing
-// it linear.
+// it linear. Past 256 MiB it grows by 256 MiB, so a large document does not hold up to as much
+// again in slack.
 function growFilesByDoubling(FS) {
   const memfs = FS.lookupPath('/').node.mount.type;
   const expand = memfs.expandFileStorage;
   if (typeof expand !== 'function') return;
   memfs.expandFileStorage = (node, want) => {
     const have = node.contents ? node.contents.length : 0;
-    expand(node, have >= want ? want : Math.max(want, have * 2));
+    expand(node, have >= want ? want : Math.max(want, have + Math.min(have, 256 << 20)));
   };
 }
 
@@ -231,6 +285,7 @@ async function warmUp() {
 ready.then((m) => {
   mod = m;
   growFilesByDoubling(m.FS);
+  streamRunOutputs(m.FS);
   postMessage({ type: 'ready' });
   while (pending.length) enqueue(pending.shift());
   warmUp();
