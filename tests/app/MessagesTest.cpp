@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace velmora {
 namespace {
 
@@ -47,6 +50,25 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
         EXPECT_EQ(ReasonWords("/in/a.jww", result, TLanguage::English), words);
     EXPECT_EQ(ReasonWords("a.jww", version, TLanguage::Japanese),
               "対応していないバージョンです: 20000");
+}
+
+// The page's words: each in both languages with the same placeholders, keys unique, and the
+// module the page imports holds them by key in each language.
+TEST(Messages, PageWordsComeInBothLanguagesAsAModule) {
+    std::set<std::string> keys;
+    for (const TPageWord& w : PageWords()) {
+        SCOPED_TRACE(w.Key);
+        EXPECT_TRUE(keys.insert(w.Key).second);
+        EXPECT_NE(*w.Japanese, '\0');
+        EXPECT_NE(*w.English, '\0');
+        for (const char* mark : {"{1}", "{2}", "{3}"})
+            EXPECT_EQ(std::string(w.Japanese).find(mark) == std::string::npos,
+                      std::string(w.English).find(mark) == std::string::npos);
+    }
+    const std::string script = PageWordsScript();
+    EXPECT_NE(script.find("export const WORDS = {"), std::string::npos);
+    EXPECT_NE(script.find("stopped: \"中止しました\","), std::string::npos);
+    EXPECT_NE(script.find("stopped: \"Stopped\","), std::string::npos);
 }
 
 }  // namespace

@@ -24,3 +24,15 @@ for (const c of cases) {
   assert.equal(m.lines, 3);
 }
 console.log('outcome: ok');
+
+// Zip entries are named safely for any system and dated when the zip is made.
+const { makeZip, safeName } = await import('../../web/src/zip.js');
+for (const [name, safe] of [['..\\..\\evil.glb', 'evil.glb'], ['../x/a.dae', 'a.dae'], ['a:b|c?.glb', 'a_b_c_.glb'], ['CON.glb', '_CON.glb'], ['end. ', 'end']]) {
+  assert.equal(safeName(name), safe, name);
+}
+const zip = new Uint8Array(await makeZip([{ name: 'a/b.glb', data: new Uint8Array([1, 2]), size: 2, crc: 0 }], new Date(2026, 11, 13, 10, 30, 4)).arrayBuffer());
+const view = new DataView(zip.buffer);
+assert.equal(view.getUint16(12, true), ((2026 - 1980) << 9) | (12 << 5) | 13, 'date');
+assert.equal(view.getUint16(10, true), (10 << 11) | (30 << 5) | 2, 'time');
+assert.equal(new TextDecoder().decode(zip.subarray(30, 35)), 'b.glb');
+console.log('zip: ok');

@@ -16,10 +16,15 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-// Above this many segments, the view draws one segment in every few while it moves, and the
-// whole drawing once it rests: software GL draws some hundred thousand segments a frame at
-// interactive rates.
-const SEGMENT_BUDGET = 200000;
+// Above this many segments, the view draws one segment in every few while it moves (and first,
+// while the whole drawing is drawn once it rests): software GL draws about a hundred thousand
+// segments a frame at interactive rates, and takes seconds for millions.
+const SEGMENT_BUDGET = 100000;
+// Segments a frame of the whole drawing at rest: short frames keep the page answering.
+const FRAME_BUDGET = 50000;
+// The camera sees layer 0; the line work of a large drawing waits on another until its frame.
+const PARKED_LAYER = 1;
+const BATCH_LAYER = 2;
 
 export class Preview {
   constructor(canvas, layerList, counts, words) {
@@ -36,6 +41,8 @@ export class Preview {
     this.controls.addEventListener('end', () => this.moving(false));
     this.coarse = null;
     this.rest = 0;
+    this.job = 0; // the frames of a large drawing's rest belong to the newest job
+    this.still = true;
     this.root = null;
     this.dark = false;
     this.setDark(false);
@@ -77,7 +84,9 @@ export class Preview {
   }
 
   render() {
-    if (this.camera) this.renderer.render(this.scene, this.camera);
+    if (!this.camera) return;
+    if (this.coarse) this.renderLarge();
+    else this.renderer.render(this.scene, this.camera);
   }
 
   async show(buffer, name) {
@@ -108,7 +117,10 @@ export class Preview {
     this.thin(segments);
     this.contrastPens();
     this.listLayers();
+    // A large drawing shows its thinned copy at once and the whole of it a moment later.
+    this.still = false;
     this.fit();
+    this.moving(false);
   }
 
   // A copy of the line work with one segment in every `step`, placed as the originals are,
@@ -139,37 +151,86 @@ export class Preview {
       line.matrixAutoUpdate = false;
       line.matrix.copy(o.matrixWorld);
       line.userData.source = o;
+      line.userData.segments = n;
       this.coarse.add(line);
+      o.layers.set(PARKED_LAYER); // drawn only by the frames of renderLarge
     });
-    this.coarse.visible = false;
     this.scene.add(this.coarse);
     this.counts.textContent += ' ' + this.words.thinned.replace('{1}', step);
   }
 
-  // While the view moves the thinned copy stands in for the line work (its layers as shown).
+  // While the view moves only the thinned copy is drawn; once it rests for a moment the whole
+  // drawing follows.
   moving(on) {
     if (!this.coarse) return;
     clearTimeout(this.rest);
-    if (!on) {
-      this.rest = setTimeout(() => this.swap(false), 200);
+    this.still = false;
+    if (on) {
+      this.job++;
       return;
     }
-    this.swap(true);
+    this.rest = setTimeout(() => {
+      this.still = true;
+      this.render();
+    }, 200);
   }
 
-  swap(coarse) {
-    if (!this.coarse || this.coarse.visible === coarse) return;
+  // A large drawing at rest: the thinned copy at once, then the line work over it a budget a
+  // frame, so the page answers between frames; a change of view starts over.
+  renderLarge() {
+    const job = ++this.job;
     const shown = (o) => {
       for (let p = o; p; p = p.parent) if (!p.visible) return false;
       return true;
     };
+    for (const line of this.coarse.children) line.visible = shown(line.userData.source);
+    this.coarse.visible = true;
+    this.renderer.render(this.scene, this.camera);
+    if (!this.still) return;
+    const batches = [];
+    let batch = [];
+    let size = 0;
+    // Small objects share a frame; a large one is drawn a range of its segments a frame.
     for (const line of this.coarse.children) {
-      const source = line.userData.source;
-      if (coarse) line.visible = shown(source.parent);
-      source.visible = !coarse;
+      if (!line.visible) continue;
+      const o = line.userData.source;
+      const n = line.userData.segments;
+      if (n > FRAME_BUDGET) {
+        for (let at = 0; at < n; at += FRAME_BUDGET) batches.push([{ o, start: 2 * at, count: 2 * FRAME_BUDGET }]);
+        continue;
+      }
+      batch.push({ o, start: 0, count: Infinity });
+      size += n;
+      if (size >= FRAME_BUDGET) {
+        batches.push(batch);
+        batch = [];
+        size = 0;
+      }
     }
-    this.coarse.visible = coarse;
-    this.render();
+    if (batch.length) batches.push(batch);
+    const step = () => {
+      if (job !== this.job || batches.length === 0) return;
+      const next = batches.shift();
+      const back = this.scene.background;
+      this.scene.background = null;
+      this.renderer.autoClear = false;
+      for (const { o, start, count } of next) {
+        o.layers.set(BATCH_LAYER);
+        o.geometry.setDrawRange(start, count);
+      }
+      this.camera.layers.set(BATCH_LAYER);
+      this.renderer.render(this.scene, this.camera);
+      this.camera.layers.set(0);
+      for (const { o } of next) {
+        o.layers.set(PARKED_LAYER);
+        o.geometry.setDrawRange(0, Infinity);
+      }
+      this.renderer.autoClear = true;
+      this.scene.background = back;
+      if (batches.length) setTimeout(step, 0);
+      else this.canvas.dataset.whole = String(job);
+    };
+    setTimeout(step, 0);
   }
 
   // The loader makes names safe for animation paths (spaces become "_"): the file's own.
