@@ -418,8 +418,17 @@ await stopRun(page, true);
   await input.uploadFile(list[0]);
   const alone = await page.$eval('#log', (l) => l.textContent);
   check(alone.includes(W.nothing.slice(0, 8)), 'reasons: a choice of nothing convertible says nothing');
+  // The next run converts, and a value past its limit shows as the value used.
+  const edit = (value) => page.$eval('input[name=Edit3]', (e, v) => {
+    e.value = v;
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+  }, value);
+  await edit('99999');
   await input.uploadFile(paths[0]);
   await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#downloads a'), { timeout: 60000 });
+  const used = await page.$eval('input[name=Edit3]', (e) => e.value);
+  check(used === '3600', `a clamped value shows ${used}, not the 3600 used`);
+  await edit('12');
   fs.rmSync(odd, { recursive: true, force: true });
   console.log(`reasons: ${r.why.join(' / ')}; ${r.summary}`);
 }
