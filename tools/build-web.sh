@@ -32,7 +32,8 @@ dist=web/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 cp web/src/* "$dist"/
-cp "$build"/bin/velmora.mjs "$build"/bin/velmora.wasm "$build"/bin/form-table.js "$dist"/
+cp "$build"/bin/velmora.mjs "$build"/bin/velmora.wasm "$build"/bin/form-table.js \
+    "$build"/bin/messages.js "$dist"/
 # The drawing the worker converts once while the page waits for files.
 cp samples/sample.jww "$dist"/warm-up.jww
 mkdir -p "$dist"/fonts
@@ -46,4 +47,26 @@ mkdir -p "$dist"/addons/controls "$dist"/addons/loaders "$dist"/addons/utils
 cp $jsm/controls/OrbitControls.js "$dist"/addons/controls/
 cp $jsm/loaders/GLTFLoader.js "$dist"/addons/loaders/
 cp $jsm/utils/BufferGeometryUtils.js $jsm/utils/SkeletonUtils.js "$dist"/addons/utils/
+# The project's icon for the tab, the installed page and the manifest; a tree without it still
+# builds the page, only without icons.
+for icon in velmora.svg:icon.svg velmora-32.png:icon-32.png velmora-192.png:icon-192.png \
+    velmora-512.png:icon-512.png; do
+    if [ -f "assets/icon/${icon%%:*}" ]; then
+        cp "assets/icon/${icon%%:*}" "$dist/${icon#*:}"
+    else
+        echo "note: assets/icon/${icon%%:*} is missing; the page is built without it"
+    fi
+done
+# The files the service worker keeps for use without the network, and a version that changes
+# with any of them.
+(
+    cd "$dist"
+    files=$(find . -type f ! -name precache.json ! -name service-worker.js ! -path './fonts/*' | sed 's|^\./||' | sort)
+    version=$(cat $files | sha256sum | cut -c1-16)
+    {
+        printf '{"version": "%s", "files": ["./"' "$version"
+        for f in $files; do printf ', "%s"' "$f"; done
+        printf ']}\n'
+    } > precache.json
+)
 echo "web/dist: $(du -sk "$dist" | cut -f1) KiB"

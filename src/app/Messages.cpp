@@ -1,6 +1,7 @@
 #include "app/Messages.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "util/Func2.h"
 #include "util/platform/Os.h"
@@ -364,6 +365,107 @@ std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage l
     return "fonts " + names +
            " not found: the texts of their faces are not converted (put them into the folder "
            "fonts beside the program)";
+}
+
+}  // namespace velmora
+
+// ---- The page that converts in the browser ----
+namespace velmora {
+
+namespace {
+
+constexpr TPageWord kPageWords[] = {
+    {"title", "Jw_cad図面の変換", "Converting Jw_cad drawings"},
+    {"private",
+     "ファイルはこのパソコンの外へ送られません。変換はすべてこのブラウザーの中で行われます。",
+     "Your files never leave this computer: everything is converted inside this browser."},
+    {"drop", "ページのどこへでもファイルやフォルダをドロップするか、",
+     "Drop files or folders anywhere on this page, or "},
+    {"chooseFiles", "ファイルを選ぶ", "choose files"},
+    {"chooseFolder", "フォルダごと選ぶ", "choose a whole folder"},
+    {"settings", "設定", "Settings"},
+    {"formatHint",
+     "COLLADA (.dae) は SketchUp・3ds Max・Blender などへ、glTF (.glb) は Blender・Windows の 3D "
+     "ビューアー・ウェブページなどへ向きます。",
+     "COLLADA (.dae) suits SketchUp, 3ds Max and Blender; glTF (.glb) suits Blender, the Windows "
+     "3D Viewer and web pages."},
+    {"used", "使用した値: {1}", "value used: {1}"},
+    {"progress", "変換中 {1}/{2}", "converting {1}/{2}"},
+    {"progressLabel", "進み具合", "Progress"},
+    {"stop", "中止", "Stop"},
+    {"log", "ログ", "Log"},
+    {"save", "保存", "Save"},
+    {"zipAll", "すべてをzipで保存", "Save all as one zip"},
+    {"preview", "プレビュー", "Preview"},
+    {"previewLabel", "図面のプレビュー。矢印キーで回転、＋と−で拡大縮小、F で全体表示",
+     "Preview of the drawing. Arrow keys turn it, + and − zoom, F fits it"},
+    {"dark", "背景を黒に", "Black background"},
+    {"fit", "全体表示", "Fit"},
+    {"zoomIn", "拡大", "Zoom in"},
+    {"zoomOut", "縮小", "Zoom out"},
+    {"turnLeft", "左へ回す", "Turn left"},
+    {"turnRight", "右へ回す", "Turn right"},
+    {"layers", "レイヤ", "Layers"},
+    {"allOn", "すべて表示", "show all"},
+    {"allOff", "すべて隠す", "hide all"},
+    {"counts", "{1}: 線分 {2} 本、面 {3} 枚", "{1}: {2} segments, {3} faces"},
+    {"thinned", "線分が多いため、視点を動かす間は {1} 本に 1 本だけを表示します",
+     "Many segments: while the view moves, one in {1} is drawn"},
+    {"stopped", "中止しました", "Stopped"},
+    {"summary", "{1} 件変換、{2} 件一部のみ、{3} 件失敗", "{1} converted, {2} in part, {3} failed"},
+    {"skipped", "変換できない種類のファイルを飛ばしました: {1}",
+     "Skipped files of a kind that cannot be converted: {1}"},
+    {"nothing", "変換できるファイルがありません（.jww .jws .jwc .jwk を変換します）",
+     "No file to convert (.jww, .jws, .jwc and .jwk files are converted)"},
+    {"queued", "変換中です。選んだファイルはこの変換のあとで変換します",
+     "A run is going on: the files chosen are converted after it"},
+    {"tooLarge", "出力が大きすぎてブラウザーで扱えません",
+     "the output is too large for the browser"},
+    {"failed", "変換できません: {1}", "cannot convert: {1}"},
+    {"reason", "理由: {1}", "why: {1}"},
+};
+
+// A JavaScript string literal: nothing in a text can end it early.
+void AppendQuotedText(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::span<const TPageWord> PageWords() {
+    return kPageWords;
+}
+
+std::string PageWordsScript() {
+    std::string out =
+        "// Made from the message catalogue when the page is built.\nexport const WORDS = {";
+    for (const TLanguage language : {TLanguage::Japanese, TLanguage::English}) {
+        out += language == TLanguage::Japanese ? "\n  ja: {" : "\n  en: {";
+        for (const TPageWord& w : kPageWords) {
+            out += "\n    ";
+            out += w.Key;
+            out += ": ";
+            AppendQuotedText(out, language == TLanguage::Japanese ? w.Japanese : w.English);
+            out += ',';
+        }
+        out += "\n  },";
+    }
+    return out + "\n};\n";
 }
 
 }  // namespace velmora

@@ -103,3 +103,23 @@ std::string GlbScaleIgnoredWords(double factor, TLanguage language);
 std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage language);
 
 }  // namespace velmora
+
+// ---- The page that converts in the browser ----
+namespace velmora {
+
+// One text of the page, keyed by what it tells. A text may hold {1}, {2} and {3}, which the
+// page fills with counts or names.
+struct TPageWord {
+    const char* Key;
+    const char* Japanese;
+    const char* English;
+};
+
+// Every text only the page shows, in both languages.
+std::span<const TPageWord> PageWords();
+
+// The page's texts as a JavaScript module, made when the page is built:
+// `export const WORDS = {ja: {key: "…"}, en: {key: "…"}};`.
+std::string PageWordsScript();
+
+}  // namespace velmora

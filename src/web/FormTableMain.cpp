@@ -2,17 +2,28 @@
 #include <string>
 
 #include "app/FormTable.h"
+#include "app/Messages.h"
+
+namespace {
+
+bool WriteWhole(const char* path, const std::string& text) {
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
 
 // Writes the page's module of captions, lists and defaults (FormTableScript) to the file named
-// by its one argument; run under node when the page is built.
+// by its first argument and the module of the page's words (PageWordsScript) to the second; run
+// under node when the page is built.
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: velmora-form-table OUTPUT.js\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: velmora-form-table FORM-TABLE.js MESSAGES.js\n", stderr);
         return 2;
     }
-    const std::string script = velmora::FormTableScript();
-    std::FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr) return 1;
-    const bool written = std::fwrite(script.data(), 1, script.size(), out) == script.size();
-    return std::fclose(out) == 0 && written ? 0 : 1;
+    const bool written = WriteWhole(argv[1], velmora::FormTableScript()) &&
+                         WriteWhole(argv[2], velmora::PageWordsScript());
+    return written ? 0 : 1;
 }

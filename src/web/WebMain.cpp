@@ -17,6 +17,7 @@
 #include "app/BatchRun.h"
 #include "app/ConversionEngine.h"
 #include "app/FormState.h"
+#include "app/Messages.h"
 #include "util/CodePage.h"
 #include "util/Func2.h"
 #include "web/Cp932Table.h"
@@ -25,15 +26,21 @@ EM_JS(void, PostLog, (const char* line), { Module.onLog(UTF8ToString(line)); });
 EM_JS(void, PostProgress, (const char* text), { Module.onProgress(UTF8ToString(text)); });
 EM_JS(void, PostMessage, (const char* text), { Module.onMessage(UTF8ToString(text)); });
 // One file's outcome: status is "converted", "partial", "failed" or "skipped"; output the
-// document written, empty when none.
-EM_JS(void, PostFile, (const char* input, const char* status, int reason, const char* output), {
-    Module.onFile({
-        input : UTF8ToString(input),
-        status : UTF8ToString(status),
-        reason,
-        output : UTF8ToString(output),
-    });
-});
+// document written, empty when none; why the reason's words in the page's language.
+EM_JS(void, PostFile,
+      (const char* input, const char* status, int reason, const char* why, const char* output), {
+          Module.onFile({
+              input : UTF8ToString(input),
+              status : UTF8ToString(status),
+              reason,
+              why : UTF8ToString(why),
+              output : UTF8ToString(output),
+          });
+      });
+// The values of the number fields the run used, after its limits ("Edit2=3600" lines).
+EM_JS(void, PostUsed, (const char* lines), { Module.onUsed(UTF8ToString(lines)); });
+// The run was stopped: the page says so in its own words, not the desktop's key.
+EM_JS(void, PostStopped, (), { Module.onStopped(); });
 // The page's stop button, seen between files: a shared flag when the page is cross-origin
 // isolated (the worker is busy in the run and takes no message until it ends).
 EM_JS(bool, StopAsked, (), { return !!Module.stopFlag && Atomics.load(Module.stopFlag, 0) != 0; });
@@ -42,17 +49,38 @@ namespace {
 
 class TWebPlatform final : public velmora::IPlatform {
   public:
+    velmora::TLanguage Language = velmora::TLanguage::Japanese;
+
+    // Called as a run starts.
+    void Reset() { stopped_ = false; }
+
     std::string ProgramFolder() override { return "/"; }
     std::string DesktopFolder() override { return {}; }
     std::string DocumentsFolder() override { return {}; }
-    bool EscapeDown() override { return StopAsked(); }
+    bool EscapeDown() override {
+        if (StopAsked()) stopped_ = true;
+        return stopped_;
+    }
     void ShowMessage(const std::string& text) override { PostMessage(text.c_str()); }
     std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
         return std::nullopt;
     }
     void ProcessEvents() override {}
+    void FormTextsChanged(const velmora::TFormState& f) override {
+        const std::string lines = "Edit2=" + f.Edit2 + "\nEdit3=" + f.Edit3 + "\nEdit4=" + f.Edit4 +
+                                  "\nEdit5=" + f.Edit5 + "\nEdit6=" + f.Edit6 +
+                                  "\nEdit7=" + f.Edit7;
+        PostUsed(lines.c_str());
+    }
     void ClearLog() override {}
-    void AddLog(const std::string& line) override { PostLog(line.c_str()); }
+    // Once the stop was seen, the run's one remaining line is the desktop's note of the Esc key.
+    void AddLog(const std::string& line) override {
+        if (stopped_) {
+            PostStopped();
+            return;
+        }
+        PostLog(line.c_str());
+    }
     void ShowLogPage() override {}
     void Progress(const std::string& text) override { PostProgress(text.c_str()); }
     void FileDone(const std::string& src, const velmora::TFileResult& result) override {
@@ -61,13 +89,19 @@ class TWebPlatform final : public velmora::IPlatform {
         if (result.Status == TFileStatus::Converted) status = "converted";
         if (result.Status == TFileStatus::Partial) status = "partial";
         if (result.Status == TFileStatus::Skipped) status = "skipped";
-        PostFile(src.c_str(), status, static_cast<int>(result.Reason), result.Output.c_str());
+        const std::string why = velmora::ReasonWords(src, result, Language);
+        PostFile(src.c_str(), status, static_cast<int>(result.Reason), why.c_str(),
+                 result.Output.c_str());
     }
+
+  private:
+    bool stopped_ = false;
 };
 
 // "key=value" lines into the form state; unknown keys are ignored, missing ones keep the
 // defaults of a first start.
-void ApplySettings(const std::string& text, velmora::TFormState& f) {
+// "Language" (ja or en) picks the words of the reasons.
+void ApplySettings(const std::string& text, velmora::TFormState& f, velmora::TLanguage& language) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -98,6 +132,8 @@ void ApplySettings(const std::string& text, velmora::TFormState& f) {
             f.ComboBox6 = n;
         } else if (key == "RadioButton") {
             f.SetRadioButton(n, true);
+        } else if (key == "Language") {
+            language = value == "en" ? velmora::TLanguage::English : velmora::TLanguage::Japanese;
         }
     }
 }
@@ -122,7 +158,8 @@ EMSCRIPTEN_KEEPALIVE int velmora_run(const char* settings, const char* files, co
     std::filesystem::create_directories("/tmp/velmora", ec);
     std::filesystem::create_directories(folder, ec);
     velmora::TFormState state;
-    ApplySettings(settings, state);
+    ApplySettings(settings, state, app.platform.Language);
+    app.platform.Reset();
     state.SetRadioButtonFl(4, true);
     state.EditFl1 = folder;
     std::vector<std::string> names;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace velmora {
 namespace {
 
@@ -63,6 +66,25 @@ TEST(Messages, TheLanguageFollowsTheSystemsNameAndEveryTextHasBoth) {
               "*.jww に当てはまるファイルがありません");
     EXPECT_EQ(Words(TText::NotNumber, TLanguage::English, {"x", "1", "9"}),
               "'x' is not a number from 1 to 9");
+}
+
+// The page's words: each in both languages with the same placeholders, keys unique, and the
+// module the page imports holds them by key in each language.
+TEST(Messages, PageWordsComeInBothLanguagesAsAModule) {
+    std::set<std::string> keys;
+    for (const TPageWord& w : PageWords()) {
+        SCOPED_TRACE(w.Key);
+        EXPECT_TRUE(keys.insert(w.Key).second);
+        EXPECT_NE(*w.Japanese, '\0');
+        EXPECT_NE(*w.English, '\0');
+        for (const char* mark : {"{1}", "{2}", "{3}"})
+            EXPECT_EQ(std::string(w.Japanese).find(mark) == std::string::npos,
+                      std::string(w.English).find(mark) == std::string::npos);
+    }
+    const std::string script = PageWordsScript();
+    EXPECT_NE(script.find("export const WORDS = {"), std::string::npos);
+    EXPECT_NE(script.find("stopped: \"中止しました\","), std::string::npos);
+    EXPECT_NE(script.find("stopped: \"Stopped\","), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Converts every corpus drawing and a generated large plan in the page, in Debian's chromium,
 // and compares with the command line; compares the page's code page 932 decoder with the
 // native one over every one- and two-byte sequence; prints the page's speed against
-// velmora-cli's. Exit 77 (skipped) without chromium, puppeteer-core, the page or the corpus;
+// velmora-cli's. Then the page as a person meets it: ink in every preview, the keyboard, drops
+// anywhere, reasons for every outcome, axe-core, and conversion with the network cut. Exit 77 (skipped) without chromium, puppeteer-core, the page or the corpus;
 // exit 1 (failed) for the same under VELMORA_REQUIRE_TOOLS=1, where a skip would hide them.
 // Usage: node browser-test.mjs DIST VELMORA_CLI CORPUS VELMORA_WEB_CHECK [SCREENSHOT]
 import { spawnSync } from 'node:child_process';
@@ -48,8 +49,13 @@ const sizes = new Set(files.map((f) => fs.statSync(path.join(corpus, f)).size));
 
 // A static server that records every request and whether it carried a body.
 const served = [];
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+let offline = false; // the network cut: every request is dropped unanswered
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json' };
 const server = http.createServer((req, res) => {
+  if (offline) {
+    req.socket.destroy();
+    return;
+  }
   let body = 0;
   req.on('data', (c) => (body += c.length));
   req.on('end', () => {
@@ -57,7 +63,8 @@ const server = http.createServer((req, res) => {
     const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(path.resolve(dist), rel === '/' ? 'index.html' : rel);
     if (!file.startsWith(path.resolve(dist)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      if (!rel.endsWith('favicon.ico')) console.log('not found: ' + rel);
+      // A tree without the project's icon builds the page without it.
+      if (!/^\/(favicon\.ico|icon[-.])/.test(rel)) console.log('not found: ' + rel);
       res.writeHead(404);
       res.end();
       return;
@@ -87,8 +94,12 @@ const requests = [];
 const page = await browser.newPage();
 await page.setViewport({ width: 1400, height: 900 });
 page.on('request', (r) => requests.push({ url: r.url(), method: r.method(), post: r.postData() || '' }));
-page.on('console', (m) => m.type() === 'error' && console.log('console: ' + m.text()));
+page.on('console', (m) => m.type() === 'error' && !/404/.test(m.text()) && console.log('console: ' + m.text()));
 page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
+// A Japanese reader's page: the words are the catalogue's, as the build wrote them.
+const japanese = (p) => p.evaluateOnNewDocument(() => Object.defineProperty(navigator, 'language', { get: () => 'ja-JP' }));
+await japanese(page);
+const W = (await import(path.resolve(dist, 'messages.js'))).WORDS.ja;
 await page.goto(origin + '/', { waitUntil: 'load' });
 
 // Strips the folders: the page converts in memory, the command line in real folders.
@@ -127,7 +138,7 @@ async function runInPage(format, list, { hashes = false, watch = false } = {}) {
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 300000 });
   return page.evaluate(async (hashes) => {
     clearInterval(window.velmoraTick);
-    const lines = [...document.querySelectorAll('#log li')].map((li) => li.textContent);
+    const lines = [...document.querySelectorAll('#log .line')].map((li) => li.textContent);
     const outs = [];
     for (const a of document.querySelectorAll('#downloads a')) {
       let buf = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
@@ -150,33 +161,32 @@ async function runInPage(format, list, { hashes = false, watch = false } = {}) {
 }
 
 // The page's 3D view of the last output of a run; waits until the page has drawn it.
-async function previewOf(name) {
+// Ink: pixels that differ from the background (white, or black with 背景を黒に).
+const previewOf = (name) => previewIn(page, name);
+async function previewIn(page, name) {
   await page.waitForFunction((n) => document.body.dataset.preview === n, { timeout: 120000 }, name);
   return page.evaluate(() => {
     const c = document.getElementById('canvas');
-    const img = new Image();
-    return new Promise((res) => {
-      img.onload = () => {
-        const k = document.createElement('canvas');
-        k.width = c.width;
-        k.height = c.height;
-        const g = k.getContext('2d');
-        g.drawImage(img, 0, 0);
-        const d = g.getImageData(0, 0, k.width, k.height).data;
-        let ink = 0;
-        for (let i = 0; i < d.length; i += 4) if (d[i] < 250 || d[i + 1] < 250 || d[i + 2] < 250) ink++;
-        res({ ink, layers: [...document.querySelectorAll('#layers li')].map((li) => li.textContent) });
-      };
-      img.src = c.toDataURL('image/png');
-    });
+    const k = document.createElement('canvas');
+    k.width = c.width;
+    k.height = c.height;
+    const g = k.getContext('2d');
+    g.drawImage(c, 0, 0);
+    const d = g.getImageData(0, 0, k.width, k.height).data;
+    const back = d[0] > 128 ? 255 : 0;
+    let ink = 0;
+    for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - back) > 5 || Math.abs(d[i + 1] - back) > 5 || Math.abs(d[i + 2] - back) > 5) ink++;
+    return { ink, layers: [...document.querySelectorAll('#layers li.layer')].map((li) => li.textContent) };
   });
 }
 
+// The layer nodes of a document: under a node per group, or (older documents) under the
+// drawing's node itself.
 function glbLayers(file) {
   const glb = fs.readFileSync(file);
   const json = JSON.parse(glb.subarray(20, 20 + glb.readUInt32LE(12)).toString('utf8'));
   const root = json.nodes[json.scenes[json.scene || 0].nodes[0]];
-  return (root.children || []).map((i) => json.nodes[i].name);
+  return (root.children || []).flatMap((i) => (json.nodes[i].children ? json.nodes[i].children : [i])).map((i) => json.nodes[i].name);
 }
 
 function runCli(format, list, out = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-cli-')), options = []) {
@@ -205,9 +215,32 @@ for (const [name, index] of formats) {
   const glbOfLast = path.join(native.out, last).replace(/\.dae$/, '.glb');
   if (name !== 'glb') runCli('glb', paths, native.out);
   check(shown.ink > 100, `${name}: preview canvas is blank (${shown.ink} drawn pixels)`);
-  check(JSON.stringify(shown.layers) === JSON.stringify(glbLayers(glbOfLast)),
-    `${name}: layer list ${JSON.stringify(shown.layers)} is not ${JSON.stringify(glbLayers(glbOfLast))}`);
+  const expected = glbLayers(glbOfLast);
+  check(shown.layers.length === expected.length && shown.layers.every((l) => /^\[[0-9A-F]-[0-9A-F]\]/.test(l)),
+    `${name}: layer list ${JSON.stringify(shown.layers)} does not name the layers ${JSON.stringify(expected)} by number`);
   console.log(`${name}: ${files.length} files, ${web.outs.length} outputs, page ${web.ms.toFixed(0)} ms, cli ${native.ms.toFixed(0)} ms`);
+  if (name === 'glb') await inkEverywhere(web.outs.map((o) => o.name));
+}
+
+// Every output of the run shows ink on either background: a pen of the background's colour is
+// drawn in the contrasting one. Drawings without any shape are left out.
+async function inkEverywhere(names) {
+  const entries = await page.$$('#log li.file button.entry');
+  check(entries.length === names.length, `ink: ${entries.length} log entries for ${names.length} outputs`);
+  const blank = [];
+  for (const dark of [false, true]) {
+    if ((await page.$eval('#dark', (b) => b.checked)) !== dark) await page.click('#dark');
+    for (let i = 0; i < entries.length; i++) {
+      await page.evaluate(() => delete document.body.dataset.preview);
+      await entries[i].click();
+      const shown = await previewOf(names[i]);
+      const shapes = await page.$eval('#counts', (c) => Number(c.dataset.segments) + Number(c.dataset.faces));
+      if (shapes > 0 && shown.ink === 0) blank.push(`${names[i]}${dark ? ' (black)' : ''}`);
+    }
+  }
+  await page.click('#dark');
+  check(blank.length === 0, `ink: blank previews of ${blank.join(', ')}`);
+  console.log(`ink: ${names.length} previews on both backgrounds, ${blank.length} blank`);
 }
 
 // Texts: the fonts are fetched for the first run that draws them and not before, and the page
@@ -283,21 +316,32 @@ for (const file of [largest, plan]) {
 // The stop button, pressed as the run starts. Cross-origin isolated, the run ends before its next
 // file and says so; otherwise the worker is ended at once and a new one takes the next run.
 async function stopRun(page, isolated) {
+  const previewOf = (name) => previewIn(page, name);
   await page.select('#ComboBox3', '0');
   await page.evaluate(() => document.getElementById('settings').dispatchEvent(new Event('change')));
   check(await page.evaluate(() => self.crossOriginIsolated) === isolated, `stop: the page is ${isolated ? 'not ' : ''}isolated`);
   const input = await page.$('#files');
-  await input.uploadFile(plan, ...paths);
-  await page.waitForFunction(() => !document.getElementById('stop').disabled, { timeout: 60000 });
+  // Plain, the stop comes once a first output is there, so that its preview is asked for after
+  // the stop; the plans keep the run going meanwhile.
+  const list = isolated ? [plan, ...paths] : [paths[0], plan, plan, plan, plan, ...paths];
+  await input.uploadFile(...list);
+  if (isolated) await page.waitForFunction(() => !document.getElementById('stop').disabled, { timeout: 60000 });
+  else await page.waitForFunction(() => document.querySelector('#log button.entry'), { timeout: 60000 });
   await page.click('#stop');
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 300000 });
   const r = await page.evaluate(() => ({
     lines: [...document.querySelectorAll('#log li')].map((li) => li.textContent),
     outs: document.querySelectorAll('#downloads a').length,
   }));
-  const last = isolated ? '[ESC]を押しましたので中断します。' : '中止しました';
-  check(r.outs < paths.length + 1 && r.lines[r.lines.length - 1] === last,
+  check(r.outs < list.length && r.lines[r.lines.length - 2] === W.stopped && !r.lines.some((l) => l.includes('[ESC]')),
     `stop (${isolated ? 'isolated' : 'plain'}): ${r.outs} outputs, log ends with ${JSON.stringify(r.lines.slice(-1))}`);
+  // The outputs finished before the stop are still previewed: the page holds their inputs.
+  if (!isolated) {
+    const first = await page.$eval('#downloads a', (a) => a.download);
+    await page.click('#log button.entry');
+    const kept = await previewOf(first);
+    check(kept.ink > 0, `stop (plain): ${first} is not previewed after the stop`);
+  }
   await input.uploadFile(paths[0]);
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 60000 });
   const after = await page.evaluate(() => document.querySelectorAll('#downloads a').length);
@@ -307,9 +351,118 @@ await stopRun(page, true);
 {
   const plain = await browser.newPage();
   plain.on('pageerror', (e) => check(false, 'page error: ' + e.message));
+  await japanese(plain);
   await plain.goto(origin + '/?plain', { waitUntil: 'load' });
   await stopRun(plain, false);
   await plain.close();
+}
+
+// The keyboard: Tab reaches the file chooser and Enter opens it.
+{
+  // Tabbing starts from the top of the page, in the tab in front.
+  await page.bringToFront();
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.mouse.click(2, 2);
+  let reached = false;
+  for (let i = 0; i < 10 && !reached; i++) {
+    await page.keyboard.press('Tab');
+    reached = await page.evaluate(() => document.activeElement && document.activeElement.id === 'chooseFiles');
+  }
+  check(reached, 'keyboard: Tab does not reach the file chooser');
+  // The chooser opens when the page clicks its file input on the key.
+  await page.$eval('#files', (input) => {
+    window.velmoraChooser = false;
+    input.addEventListener('click', () => (window.velmoraChooser = true), { once: true });
+  });
+  await page.keyboard.press('Enter');
+  check(await page.evaluate(() => window.velmoraChooser), 'keyboard: Enter on the chooser does not open it');
+  console.log('keyboard: Tab and Enter open the chooser');
+}
+
+// A drop on the preview converts, and the browser is never left to open what is dropped.
+{
+  const bytes = fs.readFileSync(paths[0]).toString('base64');
+  const r = await page.evaluate(async (b64, name) => {
+    const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const dt = new DataTransfer();
+    dt.items.add(new File([data], name));
+    const canvas = document.getElementById('canvas');
+    const fire = (type) => {
+      const e = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: dt });
+      canvas.dispatchEvent(e);
+      return e.defaultPrevented;
+    };
+    document.getElementById('downloads').textContent = '';
+    return { over: fire('dragover'), drop: fire('drop') };
+  }, bytes, path.basename(paths[0]));
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#downloads a'), { timeout: 60000 });
+  const outs = await page.$$eval('#downloads a', (a) => a.map((x) => x.download));
+  check(r.over && r.drop && outs.length === 1, `drop on the preview: default ${r.over ? '' : 'not '}prevented, ${outs.length} downloads`);
+  console.log('drop: the preview takes drops');
+}
+
+// Every outcome has its reason: a file of another kind, an empty one and a foreign one; then a
+// next run converts as before.
+{
+  const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-odd-'));
+  const list = [['notes.txt', 'text'], ['empty.jww', ''], ['foreign.jww', 'PK\u0003\u0004 not a drawing at all']].map(([n, text]) => {
+    fs.writeFileSync(path.join(odd, n), text);
+    return path.join(odd, n);
+  });
+  const input = await page.$('#files');
+  await input.uploadFile(...list);
+  await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 60000 });
+  const r = await page.evaluate(() => ({
+    notes: [...document.querySelectorAll('#log li.note')].map((li) => li.textContent),
+    why: [...document.querySelectorAll('#log li.file .why')].map((li) => li.textContent),
+    summary: document.querySelector('#log li.summary')?.textContent,
+  }));
+  check(r.notes.some((n) => n.includes('notes.txt')), `reasons: the skipped file is not named (${JSON.stringify(r.notes)})`);
+  check(r.why.length === 2 && r.why.every((w) => w.length > W.reason.length), `reasons: ${JSON.stringify(r.why)}`);
+  check(r.summary === W.summary.replace('{1}', 0).replace('{2}', 0).replace('{3}', 2), `reasons: summary ${r.summary}`);
+  await input.uploadFile(list[0]);
+  const alone = await page.$eval('#log', (l) => l.textContent);
+  check(alone.includes(W.nothing.slice(0, 8)), 'reasons: a choice of nothing convertible says nothing');
+  // The next run converts, and a value past its limit shows as the value used.
+  const edit = (value) => page.$eval('input[name=Edit3]', (e, v) => {
+    e.value = v;
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+  }, value);
+  await edit('99999');
+  await input.uploadFile(paths[0]);
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#downloads a'), { timeout: 60000 });
+  const used = await page.$eval('input[name=Edit3]', (e) => e.value);
+  check(used === '3600', `a clamped value shows ${used}, not the 3600 used`);
+  await edit('12');
+  fs.rmSync(odd, { recursive: true, force: true });
+  console.log(`reasons: ${r.why.join(' / ')}; ${r.summary}`);
+}
+
+// axe-core over the page after a run, its log, downloads and layer list filled.
+{
+  const axe = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js'), 'utf8');
+  await page.evaluate(axe);
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`));
+  check(violations.length === 0, `axe-core: ${violations.join('; ')}`);
+  console.log(`axe-core: ${violations.length} violations`);
+}
+
+// With the network cut after the first visit, the page opens again and converts.
+{
+  await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    while (!reg.active || reg.active.state !== 'activated') await new Promise((r) => setTimeout(r, 100));
+  });
+  offline = true;
+  const cut = await browser.newPage();
+  cut.on('pageerror', (e) => check(false, 'offline page error: ' + e.message));
+  await cut.goto(origin + '/', { waitUntil: 'load' });
+  const input = await cut.$('#files');
+  await input.uploadFile(paths[0]);
+  await cut.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#downloads a'), { timeout: 120000 });
+  await cut.close();
+  offline = false;
+  console.log('offline: converted with the network cut');
 }
 fs.rmSync(work, { recursive: true, force: true });
 

@@ -1,8 +1,16 @@
-import { makeZip } from './zip.js';
 import { Preview } from './preview.js';
 import * as table from './form-table.js';
+import { WORDS } from './messages.js';
+
+// The page speaks the reader's language: Japanese for a Japanese browser, English otherwise.
+const LANGUAGE = /^ja\b/i.test(navigator.language || '') ? 'ja' : 'en';
+const W = WORDS[LANGUAGE];
+function say(key, ...args) {
+  return W[key].replace(/\{(\d)\}/g, (_, n) => String(args[Number(n) - 1]));
+}
 
 const KEY = 'velmora.settings';
+const DARK_KEY = 'velmora.dark';
 // The window's defaults on a first start. The page keeps its arc buttons as one value,
 // RadioButton: the number of the checked one.
 const DEFAULTS = {};
@@ -15,17 +23,37 @@ const INPUT = /\.(jww|jws|jwc|jwk)$/i;
 
 const $ = (id) => document.getElementById(id);
 const form = $('settings');
-const preview = new Preview($('canvas'), $('layers'), $('counts'));
-const outputs = []; // {name, bytes, preview, item}
-let running = false;
-let total = 0;
-let done = 0;
+const log = $('log');
+const preview = new Preview($('canvas'), $('layers'), $('counts'), W);
 
-// The captions and lists are the window's.
+// The captions and lists are the window's, the page's own words the catalogue's.
 function showCaptions() {
+  document.documentElement.lang = LANGUAGE;
+  document.title = 'Velmora — ' + W.title;
   for (const el of document.querySelectorAll('[data-caption]')) el.textContent = table.CAPTIONS[el.dataset.caption];
+  for (const el of document.querySelectorAll('[data-word]')) el.textContent = W[el.dataset.word];
+  for (const el of document.querySelectorAll('[data-label]')) el.setAttribute('aria-label', W[el.dataset.label]);
   for (const el of form.querySelectorAll('select')) {
     table.ITEMS[el.name].forEach((text, i) => el.add(new Option(text, String(i))));
+  }
+  // Settings the page's form does not lay out yet still reach the run, each under its caption.
+  const known = new Set([...form.querySelectorAll('[name]')].map((el) => el.name));
+  const more = $('more');
+  for (const name of Object.keys(DEFAULTS)) {
+    if (known.has(name) || name === 'RadioButton' || !/^(CheckBox|ComboBox|Edit)\d+$/.test(name)) continue;
+    const label = document.createElement('label');
+    let field;
+    if (table.ITEMS[name]) {
+      field = document.createElement('select');
+      table.ITEMS[name].forEach((text, i) => field.add(new Option(text, String(i))));
+    } else {
+      field = document.createElement('input');
+      field.type = name.startsWith('CheckBox') ? 'checkbox' : 'text';
+    }
+    field.name = name;
+    label.append(field, ' ', table.CAPTIONS[name] || name);
+    more.appendChild(label);
+    more.hidden = false;
   }
 }
 
@@ -40,7 +68,7 @@ function loadSettings() {
   for (const el of form.querySelectorAll('input, select')) {
     if (el.type === 'checkbox') el.checked = !!Number(s[el.name]);
     else if (el.type === 'radio') el.checked = String(s.RadioButton) === el.value;
-    else el.value = s[el.name];
+    else if (s[el.name] !== undefined) el.value = s[el.name];
   }
 }
 
@@ -53,82 +81,195 @@ function readSettings() {
   }
   return s;
 }
+const saveSettings = () => localStorage.setItem(KEY, JSON.stringify(readSettings()));
 
-form.addEventListener('change', () => localStorage.setItem(KEY, JSON.stringify(readSettings())));
+form.addEventListener('change', saveSettings);
 showCaptions();
 loadSettings();
 
 let worker = null;
 let stopFlag = null; // shared with the worker when the page is cross-origin isolated
 let runSettings = null;
-let wanted = null; // the output whose preview is asked for
+let running = false;
+let queued = null; // files chosen during a run, converted after it
 let runs = 0; // counts runs and stops: a run stopped while its files are read is not sent
-const log = $('log');
+let wanted = null; // the output whose preview is asked for
+const outputs = []; // {name, output, blob, preview, file}
+let inputs = new Map(); // the run's input path in the worker -> the File, for previews
+let parts = []; // the chunks of the document on its way
+let live = null; // the log entry of the file being converted
+let tally = null;
+let done = 0;
 
-function addLog(line) {
+// The run names inputs /in/N/name and outputs /out/name: the reader sees the names alone.
+const shown = (line) => line.replace(/^(→ )?\/(?:in\/\d+|out)\//, '$1');
+
+// The log follows its last line inside its own box; the window stays where the reader left it.
+function follow() {
+  log.scrollTop = log.scrollHeight;
+}
+
+function note(text, kind = 'note') {
   const li = document.createElement('li');
-  li.textContent = line;
+  li.className = kind;
+  li.textContent = text;
   log.appendChild(li);
-  li.scrollIntoView({ block: 'nearest' });
+  follow();
   return li;
 }
 
-function baseName(path) {
-  return path.slice(path.lastIndexOf('/') + 1);
+function addLine(line) {
+  if (!live) {
+    live = document.createElement('li');
+    live.className = 'live';
+    log.appendChild(live);
+  }
+  const span = document.createElement('span');
+  span.className = 'line';
+  span.textContent = shown(line);
+  live.appendChild(span);
+  follow();
+}
+
+// The last `count` lines of the live entry become the file's entry; lines before them (the
+// run's notes) stay as a note of their own.
+function fileEntry(count) {
+  const lines = live ? [...live.children] : [];
+  const before = lines.slice(0, Math.max(0, lines.length - count));
+  if (before.length) {
+    const li = document.createElement('li');
+    li.className = 'note';
+    li.append(...before);
+    log.insertBefore(li, live);
+  }
+  const li = document.createElement('li');
+  li.className = 'file';
+  if (live) live.replaceWith(li);
+  else log.appendChild(li);
+  live = null;
+  return { li, lines: lines.slice(before.length) };
+}
+
+function onOutput(data) {
+  done++;
+  $('progress').value = done;
+  tally[data.status] = (tally[data.status] || 0) + 1;
+  const { li, lines } = fileEntry(data.lines);
+  const why = data.tooLarge ? W.tooLarge : data.why;
+  if (why && data.status !== 'converted') {
+    const span = document.createElement('span');
+    span.className = 'why';
+    span.textContent = say('reason', why);
+    lines.push(span);
+  }
+  if (data.chunks === null) {
+    parts = [];
+    li.append(...lines);
+    li.classList.add('failed');
+    return;
+  }
+  const blob = new Blob(parts);
+  parts = [];
+  const name = data.output.slice(data.output.lastIndexOf('/') + 1);
+  const entry = {
+    name, output: data.output, blob, file: inputs.get(data.input),
+    preview: Number(runSettings.ComboBox3) === 2 ? blob : null,
+  };
+  outputs.push(entry);
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'entry';
+  button.title = W.preview;
+  button.append(...lines);
+  button.addEventListener('click', () => show(entry));
+  li.appendChild(button);
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  a.textContent = name;
+  const item = document.createElement('li');
+  item.appendChild(a);
+  $('downloads').appendChild(item);
+}
+
+// The values the run used after its limits replace the typed ones, so the form shows what
+// was converted with.
+function onUsed(lines) {
+  for (const line of lines.split('\n')) {
+    const eq = line.indexOf('=');
+    const el = form.querySelector(`[name="${line.slice(0, eq)}"]`);
+    const value = line.slice(eq + 1);
+    if (!el || el.value === value) continue;
+    el.value = value;
+    el.title = say('used', value);
+  }
+  saveSettings();
+}
+
+function finish(stopped) {
+  running = false;
+  // The lines of a file the stop abandoned stay, as a note.
+  if (live) {
+    live.className = 'note';
+    live = null;
+  }
+  if (stopped) note(W.stopped);
+  note(say('summary', tally.converted || 0, tally.partial || 0, tally.failed || 0), 'summary');
+  $('stop').disabled = true;
+  $('progressText').textContent = '';
+  $('zip').disabled = outputs.length === 0;
+  document.body.dataset.state = 'done';
+  if (queued) {
+    const next = queued;
+    queued = null;
+    start(next);
+  }
 }
 
 function onWorkerMessage({ data }) {
   switch (data.type) {
-    case 'log': {
-      addLog(data.line);
+    case 'log':
+      addLine(data.line);
       break;
-    }
     case 'progress':
-      $('progressText').textContent = data.text;
+      $('progressText').textContent = data.text ? say('progress', Math.min(done + 1, $('progress').max), $('progress').max) : '';
       break;
     case 'message':
-      alert(data.text);
+      note(data.text, 'note');
       break;
-    case 'output': {
-      done++;
-      $('progress').value = done;
-      const lines = data.lines ? [...log.children].slice(-data.lines) : [];
-      if (!data.bytes) break;
-      // A glTF output is its own preview; a COLLADA one gets its glTF when first shown.
-      const entry = {
-        name: baseName(data.output), output: data.output, input: data.input, bytes: data.bytes,
-        preview: Number(runSettings.ComboBox3) === 2 ? data.bytes : null,
-      };
-      outputs.push(entry);
-      const a = document.createElement('a');
-      a.href = URL.createObjectURL(new Blob([data.bytes]));
-      a.download = entry.name;
-      a.textContent = entry.name;
-      const li = document.createElement('li');
-      li.appendChild(a);
-      $('downloads').appendChild(li);
-      for (const l of lines) {
-        l.classList.add('file');
-        l.title = 'プレビュー';
-        l.addEventListener('click', () => show(entry));
-      }
+    case 'crashed':
+      note(say('failed', data.text));
+      worker.terminate();
+      startWorker();
+      if (running) finish(false);
       break;
-    }
+    case 'chunk':
+      // Joined as they come: a Blob of a Blob and a chunk holds no second copy of the first.
+      parts = [new Blob([...parts, data.bytes])];
+      break;
+    case 'drop-chunks':
+      parts = [];
+      break;
+    case 'output':
+      onOutput(data);
+      break;
+    case 'used':
+      onUsed(data.lines);
+      break;
+    case 'stopped':
+      tally.stopped = true;
+      break;
     case 'preview': {
       const entry = outputs.find((o) => o.output === data.output);
       if (!entry || !data.bytes) break;
-      entry.preview = data.bytes;
+      entry.preview = new Blob([data.bytes]);
       if (entry === wanted) show(entry);
       break;
     }
     case 'done':
-      running = false;
-      $('stop').disabled = true;
-      if (outputs.length) show(outputs[outputs.length - 1]);
-      $('progressText').textContent = '';
-      $('zip').disabled = outputs.length === 0;
       document.body.dataset.runMs = String(data.ms);
-      document.body.dataset.state = 'done';
+      if (outputs.length) show(outputs[outputs.length - 1]);
+      finish(tally.stopped);
       break;
     default:
       break;
@@ -138,11 +279,16 @@ function onWorkerMessage({ data }) {
 async function show(entry) {
   wanted = entry;
   if (!entry.preview) {
-    worker.postMessage({ type: 'preview', input: entry.input, output: entry.output, settings: runSettings });
+    if (!entry.file) return;
+    const bytes = await entry.file.arrayBuffer();
+    worker.postMessage({ type: 'preview', name: entry.file.name, bytes, output: entry.output, settings: runSettings }, [bytes]);
     return;
   }
-  await preview.show(entry.preview, entry.name);
-  if (wanted === entry) document.body.dataset.preview = entry.name;
+  const start = performance.now();
+  await preview.show(await entry.preview.arrayBuffer(), entry.name);
+  if (wanted !== entry) return;
+  document.body.dataset.previewMs = String(Math.round(performance.now() - start));
+  document.body.dataset.preview = entry.name;
 }
 
 function startWorker() {
@@ -150,28 +296,57 @@ function startWorker() {
   worker.onmessage = onWorkerMessage;
   worker.onerror = (e) => {
     console.error('worker: ' + (e.message || e));
-    addLog('変換できません: ' + (e.message || e));
-    running = false;
+    note(say('failed', e.message || e));
+    if (running) finish(false);
   };
 }
 startWorker();
 
-async function convert(files) {
+// Files of another kind are named and left; a choice during a run waits for it.
+function convert(files) {
   const taken = files.filter((f) => INPUT.test(f.name));
-  if (running || taken.length === 0) return;
+  const others = files.filter((f) => !INPUT.test(f.name)).map((f) => f.name);
+  if (running) {
+    if (taken.length) {
+      queued = [...(queued || []), ...files];
+      note(W.queued);
+    } else if (others.length) {
+      note(say('skipped', others.join(', ')));
+    }
+    return;
+  }
+  start(files);
+  if (taken.length === 0) {
+    if (others.length) note(say('skipped', others.join(', ')));
+    note(W.nothing);
+  }
+}
+
+async function start(files) {
+  const taken = files.filter((f) => INPUT.test(f.name));
+  const others = files.filter((f) => !INPUT.test(f.name)).map((f) => f.name);
+  if (taken.length === 0) {
+    log.textContent = '';
+    return;
+  }
   running = true;
   document.body.dataset.state = 'running';
   delete document.body.dataset.preview;
   $('stop').disabled = false;
-  total = taken.length;
   done = 0;
+  tally = {};
+  parts = [];
+  live = null;
+  for (const a of document.querySelectorAll('#downloads a')) URL.revokeObjectURL(a.href);
   outputs.length = 0;
   log.textContent = '';
+  if (others.length) note(say('skipped', others.join(', ')));
   $('downloads').textContent = '';
   $('zip').disabled = true;
-  $('progress').max = total;
+  $('progress').max = taken.length;
   $('progress').value = 0;
-  runSettings = readSettings();
+  runSettings = { ...readSettings(), Language: LANGUAGE };
+  inputs = new Map(taken.map((f, i) => ['/in/' + (i + 1) + '/' + f.name, f]));
   // Without cross-origin isolation the worker cannot see a flag during the run: the stop ends it.
   stopFlag = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
   const run = ++runs;
@@ -187,6 +362,8 @@ for (const id of ['files', 'folder']) {
     e.target.value = '';
   });
 }
+$('chooseFiles').addEventListener('click', () => $('files').click());
+$('chooseFolder').addEventListener('click', () => $('folder').click());
 
 // A dropped folder is walked for the files in it.
 async function entryFiles(entry) {
@@ -202,44 +379,83 @@ async function entryFiles(entry) {
   return out;
 }
 
+// The whole page takes drops: a file let fall beside the box must not be opened by the browser.
 const drop = $('drop');
-drop.addEventListener('dragover', (e) => {
+let dragDepth = 0;
+document.addEventListener('dragenter', (e) => {
   e.preventDefault();
-  drop.classList.add('over');
+  dragDepth++;
+  document.body.classList.add('over');
 });
-drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-drop.addEventListener('drop', async (e) => {
+document.addEventListener('dragleave', () => {
+  if (--dragDepth <= 0) {
+    dragDepth = 0;
+    document.body.classList.remove('over');
+  }
+});
+document.addEventListener('dragover', (e) => {
   e.preventDefault();
-  drop.classList.remove('over');
-  const entries = [...e.dataTransfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter((x) => x);
+  if (e.dataTransfer) e.dataTransfer.dropEffect = 'copy';
+});
+document.addEventListener('drop', async (e) => {
+  e.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove('over');
+  const items = [...(e.dataTransfer.items || [])];
+  const entries = items.map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter((x) => x);
   const files = entries.length
     ? (await Promise.all(entries.map(entryFiles))).flat()
     : [...e.dataTransfer.files];
   convert(files);
 });
-
-$('zip').addEventListener('click', () => {
-  const blob = makeZip(outputs.map((o) => ({ name: o.name, bytes: o.bytes })));
-  const a = document.createElement('a');
-  a.href = URL.createObjectURL(blob);
-  a.download = 'velmora.zip';
-  a.click();
+drop.addEventListener('keydown', (e) => {
+  if (e.target === drop && (e.key === 'Enter' || e.key === ' ')) {
+    e.preventDefault();
+    $('files').click();
+  }
 });
-$('dark').addEventListener('change', (e) => preview.setDark(e.target.checked));
+
+// Zipped off the page's thread: the worker reads each output once for its check sum.
+$('zip').addEventListener('click', () => {
+  const zipper = new Worker('./zip-worker.js', { type: 'module' });
+  $('zip').disabled = true;
+  zipper.onmessage = ({ data }) => {
+    zipper.terminate();
+    $('zip').disabled = outputs.length === 0;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(data);
+    a.download = 'velmora.zip';
+    a.click();
+  };
+  zipper.postMessage({ entries: outputs.map((o) => ({ name: o.name, blob: o.blob })), now: Date.now() });
+});
+
+$('dark').checked = localStorage.getItem(DARK_KEY) === '1';
+preview.setDark($('dark').checked);
+$('dark').addEventListener('change', (e) => {
+  localStorage.setItem(DARK_KEY, e.target.checked ? '1' : '0');
+  preview.setDark(e.target.checked);
+});
 $('fit').addEventListener('click', () => preview.fit());
 $('stop').addEventListener('click', () => {
   if (!running) return;
   if (stopFlag) {
-    Atomics.store(stopFlag, 0, 1); // the run stops before its next file and logs so
+    Atomics.store(stopFlag, 0, 1); // the run stops before its next file and says so
     return;
   }
   runs++;
   worker.terminate();
   startWorker();
-  addLog('中止しました');
-  running = false;
-  $('stop').disabled = true;
-  $('progressText').textContent = '';
-  $('zip').disabled = outputs.length === 0;
-  document.body.dataset.state = 'done';
+  finish(true);
 });
+
+// An installed page opens the drawings the file manager hands it.
+if ('launchQueue' in window) {
+  window.launchQueue.setConsumer(async (params) => {
+    const files = await Promise.all((params.files || []).map((h) => h.getFile()));
+    if (files.length) convert(files);
+  });
+}
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('./service-worker.js').catch(() => {});
+}

@@ -1,6 +1,7 @@
 // Runs the converter off the page's thread, so the page stays responsive during a run.
 // Files arrive as bytes, are converted in memory and go back as bytes: nothing leaves the
-// machine. The module is compiled once, when the worker starts, and serves every run.
+// machine. The module is compiled once, when the worker starts, and serves every run. The page
+// keeps the inputs and the outputs; the worker lets go of each as soon as it is handed over.
 import createVelmora from './velmora.mjs';
 import { outputMessage } from './outcome.js';
 
@@ -8,6 +9,83 @@ let linesOfFile = 0; // log lines since the last file's outcome
 let quiet = null; // set while a preview or the warm-up runs: their lines are not the user's log
 const pending = []; // messages that wait for the module
 let mod = null;
+
+// A document of a run leaves while it is written, in chunks: one message may not carry 2 GiB,
+// and neither the worker's file system nor a message holds the whole document: the page joins
+// the chunks into one Blob. The documents are written from start to end (a temporary name
+// first, then the output's name); a write anywhere else fails the file rather than sending
+// wrong bytes.
+const CHUNK = 64 << 20;
+const EIO = 29;
+
+function isRunOutput(FS, node) {
+  return node.parent && FS.getPath(node.parent) === '/out';
+}
+
+function sendChunk(node) {
+  if (!node.tailBytes) return;
+  const bytes = node.tail.subarray(0, node.tailBytes);
+  postMessage({ type: 'chunk', bytes }, [node.tail.buffer]);
+  node.chunks++;
+  node.tail = null;
+  node.tailBytes = 0;
+}
+
+function streamRunOutputs(FS) {
+  const memfs = FS.lookupPath('/').node.mount.type;
+  const ops = memfs.ops_table && memfs.ops_table.file && memfs.ops_table.file.stream;
+  if (!ops) return;
+  const write = ops.write;
+  ops.write = function (stream, buffer, offset, length, position, canOwn) {
+    const node = stream.node;
+    if (!isRunOutput(FS, node)) return write.call(this, stream, buffer, offset, length, position, canOwn);
+    if (node.chunks === undefined) Object.assign(node, { chunks: 0, tail: null, tailBytes: 0, usedBytes: 0, contents: null });
+    if (position !== node.usedBytes) throw new FS.ErrnoError(EIO);
+    let done = 0;
+    while (done < length) {
+      const n = Math.min(length - done, CHUNK - node.tailBytes);
+      // The tail grows by doubling up to a chunk, so a small document takes little memory.
+      if (!node.tail || node.tail.length < node.tailBytes + n) {
+        const grown = new Uint8Array(Math.min(CHUNK, Math.max(2 * (node.tail ? node.tail.length : 0), node.tailBytes + n, 1 << 16)));
+        if (node.tail) grown.set(node.tail.subarray(0, node.tailBytes));
+        node.tail = grown;
+      }
+      node.tail.set(buffer.subarray(offset + done, offset + done + n), node.tailBytes);
+      node.tailBytes += n;
+      done += n;
+      if (node.tailBytes === CHUNK) sendChunk(node);
+    }
+    node.usedBytes += length;
+    node.timestamp = Date.now();
+    return length;
+  };
+}
+
+// Sends what is left of the document at path to the page and removes it; the number of chunks
+// it was sent in, or null when it cannot be sent.
+function sendOutput(FS, path) {
+  try {
+    const node = FS.lookupPath(path).node;
+    if (node.chunks === undefined) {
+      // Not written through the stream (an empty document): sent whole.
+      const bytes = FS.readFile(path);
+      postMessage({ type: 'chunk', bytes }, [bytes.buffer]);
+      FS.unlink(path);
+      return 1;
+    }
+    sendChunk(node);
+    FS.unlink(path);
+    return node.chunks;
+  } catch (e) {
+    try {
+      FS.unlink(path);
+    } catch (ignored) {
+      // Nothing to free.
+    }
+    postMessage({ type: 'drop-chunks' });
+    return null;
+  }
+}
 
 function readOutput(FS, path) {
   try {
@@ -42,15 +120,23 @@ const ready = createVelmora({
       if (file.output) quiet.outputs.push(file.output);
       return;
     }
-    const message = outputMessage(file, (path) => readOutput(mod.FS, path), linesOfFile);
+    const message = outputMessage(file, (path) => sendOutput(mod.FS, path), linesOfFile);
     linesOfFile = 0;
-    if (message) postMessage(message, message.bytes ? [message.bytes.buffer] : []);
+    // The chunks of a document that was not finished are not the next file's.
+    if (!message || message.chunks === null) postMessage({ type: 'drop-chunks' });
+    if (message) postMessage(message);
   },
   onProgress(text) {
     if (!quiet) postMessage({ type: 'progress', text });
   },
   onMessage(text) {
     if (!quiet) postMessage({ type: 'message', text });
+  },
+  onStopped() {
+    if (!quiet) postMessage({ type: 'stopped' });
+  },
+  onUsed(lines) {
+    if (!quiet) postMessage({ type: 'used', lines });
   },
 });
 
@@ -60,7 +146,8 @@ function settingsText(settings) {
     .join('\n');
 }
 
-// The inputs stay in /in until the next run, for the previews of their outputs.
+// The inputs stay on the page, which sends one again for the preview of a COLLADA output: so a
+// worker started anew after a stop previews as well, and the worker holds no input after a run.
 function run({ files, settings, stop }) {
   const FS = mod.FS;
   for (const dir of ['/in', '/out', '/preview']) {
@@ -80,14 +167,20 @@ function run({ files, settings, stop }) {
   const start = performance.now();
   const failed = mod.ccall('velmora_run', 'number', ['string', 'string', 'string'], [settingsText(settings), names.join('\n'), '/out/']);
   const ms = performance.now() - start;
+  clearFolder(FS, '/in');
   postMessage({ type: 'done', failed, ms });
 }
 
-// A glTF of one input with the run's settings, for the 3D view of a COLLADA output.
-// An input with branches has several outputs: the one of the same name is taken.
-function preview({ input: path, output, settings }) {
+// A glTF of one input (its name and bytes) with the run's settings, for the 3D view of a COLLADA
+// output. An input with branches has several outputs: the one of the same name is taken.
+function preview({ name, bytes: input, output, settings }) {
   const FS = mod.FS;
-  clearFolder(FS, '/preview');
+  for (const dir of ['/preview', '/preview-in']) {
+    clearFolder(FS, dir);
+    if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+  }
+  const path = '/preview-in/' + name;
+  FS.writeFile(path, new Uint8Array(input));
   quiet = { outputs: [] };
   mod.stopFlag = null;
   try {
@@ -97,6 +190,8 @@ function preview({ input: path, output, settings }) {
     const made = quiet.outputs.find((p) => stem(p) === stem(output)) || quiet.outputs[0];
     const bytes = made ? readOutput(FS, made) : null;
     quiet = null;
+    clearFolder(FS, '/preview');
+    clearFolder(FS, '/preview-in');
     postMessage({ type: 'preview', output, bytes }, bytes ? [bytes.buffer] : []);
   }
 }
@@ -135,7 +230,9 @@ async function handle(data) {
 // One message at a time, in order, though a font may be fetched before one.
 let queue = Promise.resolve();
 function enqueue(data) {
-  queue = queue.then(() => handle(data)).catch((e) => postMessage({ type: 'message', text: String(e) }));
+  // A module that failed in a way the run could not catch is not used again: the page starts a
+  // new worker and tells why.
+  queue = queue.then(() => handle(data)).catch((e) => postMessage({ type: 'crashed', text: String(e && e.message ? e.message : e) }));
 }
 
 onmessage = (e) => {
@@ -145,14 +242,15 @@ onmessage = (e) => {
 
 // The in-memory file system grows a file by an eighth at a time past 1 MiB and copies it each
 // time, so a document of 60 MB would be copied some thirty times over: doubling keeps writing
-// it linear.
+// it linear. Past 256 MiB it grows by 256 MiB, so a large document does not hold up to as much
+// again in slack.
 function growFilesByDoubling(FS) {
   const memfs = FS.lookupPath('/').node.mount.type;
   const expand = memfs.expandFileStorage;
   if (typeof expand !== 'function') return;
   memfs.expandFileStorage = (node, want) => {
     const have = node.contents ? node.contents.length : 0;
-    expand(node, have >= want ? want : Math.max(want, have * 2));
+    expand(node, have >= want ? want : Math.max(want, have + Math.min(have, 256 << 20)));
   };
 }
 
@@ -187,6 +285,7 @@ async function warmUp() {
 ready.then((m) => {
   mod = m;
   growFilesByDoubling(m.FS);
+  streamRunOutputs(m.FS);
   postMessage({ type: 'ready' });
   while (pending.length) enqueue(pending.shift());
   warmUp();
