@@ -391,10 +391,12 @@ TEST_F(WinFormTest, AFrameOffEveryScreenOrTooSmallOpensAtTheDefaultPlaceAndSize)
     struct {
         int x, y, w, h;
         bool kept;
-    } const cases[] = {{x, y, 600, 520, true},
-                       {100000, 100000, 480, 480, false},
-                       {-5000, 40, 480, 480, false},
+    } const cases[] = {{x, y, 600, 540, true},
+                       {100000, 100000, 480, 524, false},
+                       {-5000, 40, 480, 524, false},
+                       {x, y, 480, 480, false},  // the first size of versions before line types
                        {x, y, 200, 120, false}};
+    const TFormState first;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x + c.w);
         TFormState st;
@@ -407,13 +409,13 @@ TEST_F(WinFormTest, AFrameOffEveryScreenOrTooSmallOpensAtTheDefaultPlaceAndSize)
         RECT frame{};
         GetWindowRect(form.Handle(), &frame);
         EXPECT_EQ(frame.left == c.x && frame.top == c.y, c.kept);
-        EXPECT_EQ(frame.right - frame.left, c.kept ? c.w : 480);
-        EXPECT_EQ(frame.bottom - frame.top, c.kept ? c.h : 480);
+        EXPECT_EQ(frame.right - frame.left, c.kept ? c.w : first.Fm1w);
+        EXPECT_EQ(frame.bottom - frame.top, c.kept ? c.h : first.Fm1h);
         // Never smaller than the size that holds the settings tab.
         SetWindowPos(form.Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
         GetWindowRect(form.Handle(), &frame);
-        EXPECT_EQ(frame.right - frame.left, 480);
-        EXPECT_EQ(frame.bottom - frame.top, 480);
+        EXPECT_EQ(frame.right - frame.left, first.Fm1w);
+        EXPECT_EQ(frame.bottom - frame.top, first.Fm1h);
         Close();
     }
 }
