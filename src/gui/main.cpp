@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     // Shares velmora.dat and the working folder with velmora-cli beside it.
     const std::string exeFolder =
         AddPathDelimiter(ExtractFilePath(ProgramFilePath(argc > 0 ? argv[0] : nullptr)));
-    const TAppPaths paths = TAppPaths::FromProgramFile(exeFolder + "velmora");
+    const TAppPaths paths = TAppPaths::ForProgram(exeFolder + "velmora");
 
     std::vector<std::string> files;
     const QStringList args = QCoreApplication::arguments();

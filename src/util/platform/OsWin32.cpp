@@ -176,6 +176,29 @@ bool InteractiveTerminal() {
     return _isatty(0) && _isatty(2);
 }
 
+std::string UserSettingsFolder() {
+    const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+    return appData.empty() ? std::string() : appData + "\\Velmora\\";
+}
+
+bool InstalledProgramFolder(std::string_view folder) {
+    // Compared case-blind as the file system does, for ASCII; the known folders' own names
+    // are taken as the system gives them.
+    const auto under = [folder](const std::string& base) {
+        if (base.empty() || folder.size() < base.size()) return false;
+        for (size_t i = 0; i < base.size(); ++i) {
+            const auto lower = [](char c) {
+                return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            };
+            if (lower(folder[i]) != lower(base[i])) return false;
+        }
+        return folder.size() == base.size() || folder[base.size()] == '\\';
+    };
+    return under(KnownFolder(FOLDERID_UserProgramFiles)) ||
+           under(KnownFolder(FOLDERID_ProgramFilesX64)) ||
+           under(KnownFolder(FOLDERID_ProgramFiles));
+}
+
 std::string UserDesktopFolder() {
     return KnownFolder(FOLDERID_Desktop);
 }
