@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
 #include <exception>
 #include <string>
@@ -14,6 +15,12 @@ int main(int argc, char** argv) {
     using namespace velmora;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // The desktop entry's name lets a Wayland shell show its icon too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QIcon icon;
+    for (const char* size : {"16", "32", "48", "256"})
+        icon.addFile(QStringLiteral(":/icons/velmora-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
 
     // Shares velmora.dat and the working folder with velmora-cli beside it.
     const std::string exeFolder =
