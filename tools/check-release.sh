@@ -112,18 +112,21 @@ corpus=$(find ../shared/corpus -maxdepth 1 -iname '*.jww' 2>/dev/null | head -1)
 [ -n "$corpus" ] || corpus=samples/sample.jww
 velmora-cli -o "$work/out" "$corpus" || fail "the installed velmora-cli failed"
 cp samples/sample.jww "$work/window.jww"
-mkdir -p "$work/desk"
-XDG_DESKTOP_DIR="$work/desk" XDG_CONFIG_HOME="$work/config" xvfb-run -a \
+# The window writes to the desktop (the default), which Qt finds as ~/Desktop.
+mkdir -p "$work/user/Desktop"
+HOME="$work/user" XDG_CONFIG_HOME="$work/user/.config" xvfb-run -a \
     sh -c 'echo $$ >"$1"; exec timeout 60 velmora "$2"' sh "$work/window.pid" "$work/window.jww" \
     >/dev/null 2>&1 &
 for i in $(seq 60); do
-    [ -f "$work/desk/window.dae" ] && break
+    [ -f "$work/user/Desktop/window.dae" ] && break
     sleep 1
 done
 # Ends the window through the timeout that holds it.
 [ -f "$work/window.pid" ] && kill "$(cat "$work/window.pid")" 2>/dev/null || true
 wait || true
-[ -f "$work/desk/window.dae" ] || fail "the installed window converted nothing"
+[ -f "$work/user/Desktop/window.dae" ] || fail "the installed window converted nothing"
+# An installed copy works in the user's configuration folder, never beside the program.
+[ -d "$work/user/.config/velmora" ] || fail "the installed window did not use ~/.config/velmora"
 dpkg -r velmora
 [ ! -e /usr/bin/velmora ] && [ ! -e /usr/bin/velmora-cli ] || fail "dpkg -r left the programs"
 echo "package: installed, converted with velmora-cli and velmora, removed"
