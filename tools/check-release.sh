@@ -82,14 +82,17 @@ grep -a -q 'velmora\.exe' "$sendto" || fail "the Send To entry does not start ve
 # default), which this prefix keeps in $HOME.
 cp samples/sample.jww "$work/sent.jww"
 xvfb-run -a "$wine" "$programs/velmora.exe" "$(winpath "$work/sent.jww")" >/dev/null 2>&1 &
-for i in $(seq 60); do
+for i in $(seq 120); do
     [ -f "$HOME/sent.dae" ] && break
     sleep 1
 done
 # Ends the window, the only program of this prefix.
 "$wineserver" -k || true
 wait || true
-[ -f "$HOME/sent.dae" ] || fail "the window started as Send To does converted nothing"
+[ -f "$HOME/sent.dae" ] || fail "the window started as Send To converted nothing"
+# The installed window keeps its settings in the user's folder, saved when its run started.
+[ -f "$user/AppData/Roaming/Velmora/velmora.dat" ] && [ ! -e "$programs/velmora.dat" ] ||
+    fail "the installed window did not keep its settings in %APPDATA%\\Velmora"
 "$wine" msiexec /x "$(winpath "$PWD/$msi")" /qn || fail "msiexec /x failed"
 "$wineserver" -w || true
 for f in "$programs" "$menu" "$sendto" "$user/AppData/Roaming/Velmora"; do

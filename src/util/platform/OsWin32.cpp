@@ -194,8 +194,14 @@ bool InstalledProgramFolder(std::string_view folder) {
         }
         return folder.size() == base.size() || folder[base.size()] == '\\';
     };
-    return under(KnownFolder(FOLDERID_UserProgramFiles)) ||
-           under(KnownFolder(FOLDERID_ProgramFilesX64)) ||
+    // The user's programs folder is Programs in the local application data where the system
+    // does not name it (Wine).
+    std::string userPrograms = KnownFolder(FOLDERID_UserProgramFiles);
+    if (userPrograms.empty()) {
+        const std::string local = KnownFolder(FOLDERID_LocalAppData);
+        if (!local.empty()) userPrograms = local + "\\Programs";
+    }
+    return under(userPrograms) || under(KnownFolder(FOLDERID_ProgramFilesX64)) ||
            under(KnownFolder(FOLDERID_ProgramFiles));
 }
 
