@@ -81,6 +81,9 @@ grep -a -q 'velmora\.exe' "$sendto" || fail "the Send To entry does not start ve
 # The Send To entry's command line: the window with the sent file, writing to the desktop (the
 # default), which this prefix keeps in $HOME.
 cp samples/sample.jww "$work/sent.jww"
+# Wine binds a prefix to the display of its first program: the server of the console programs
+# above ends before the window starts on the virtual display.
+"$wineserver" -w || true
 xvfb-run -a "$wine" "$programs/velmora.exe" "$(winpath "$work/sent.jww")" >/dev/null 2>&1 &
 for i in $(seq 120); do
     [ -f "$HOME/sent.dae" ] && break
