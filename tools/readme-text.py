@@ -8,6 +8,7 @@ import sys
 
 
 def inline(text):
+    text = re.sub(r"<[^>]+>", "", text)
     text = re.sub(r"\[([^\]]+)\]\(([^)]+)\)", r"\1", text)
     return text.replace("`", "").replace("**", "")
 
@@ -36,11 +37,12 @@ def convert(lines):
         elif line.startswith("|"):
             cells = [inline(c.strip()) for c in line.strip("|").split("|")]
             out.append("  " + cells[0] + "  …  " + " ／ ".join(cells[1:]))
-        elif line.startswith("English:"):
+        elif line.startswith("English:") or line.startswith("<img "):
             continue
         else:
             out.append(inline(line))
-    return out
+    # Lines dropped above leave no run of blank lines behind.
+    return [l for i, l in enumerate(out) if l or i == 0 or out[i - 1]]
 
 
 def main():
