@@ -43,7 +43,9 @@ if [ $reuse = 1 ]; then
     cmake "$native" $deb_options
 else
     # shellcheck disable=SC2086
-    cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON -DVELMORA_TESTS=OFF \
+    # The tests' build type (GCC 12 reports false overlaps inside its string code at -O3),
+    # without the tests; CPack strips the debugging information.
+    cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON -DVELMORA_TESTS=OFF \
         $deb_options $launcher
 fi
 cmake --build "$native" -j2
