@@ -36,6 +36,9 @@ cp "$build"/bin/velmora.mjs "$build"/bin/velmora.wasm "$build"/bin/form-table.js
     "$build"/bin/messages.js "$dist"/
 # The drawing the worker converts once while the page waits for files.
 cp samples/sample.jww "$dist"/warm-up.jww
+# The release number for the page's footer, from the one place CMake keeps it.
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+echo "export const VELMORA_VERSION = \"$version\";" >"$dist"/version.js
 mkdir -p "$dist"/fonts
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf \
     "$dist"/fonts/

@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
 
-packages="cmake make g++-mingw-w64-x86-64-posix zip fonts-ipafont-gothic fonts-ipafont-mincho"
+packages="cmake make g++-mingw-w64-x86-64-posix zip python3 fonts-ipafont-gothic fonts-ipafont-mincho"
 [ "${VELMORA_WINDOWS_TESTS:-0}" = 1 ] && packages="$packages wine64 xvfb xauth"
 missing=""
 for p in $packages; do
@@ -50,8 +50,8 @@ for exe in velmora.exe velmora-cli.exe; do
 done
 x86_64-w64-mingw32-strip "$stage"/*.exe
 cp samples/sample.jww "$stage/"
-# Windows editors expect CR LF.
-sed 's/$/\r/' tools/windows/readme-ja.txt >"$stage/readme-ja.txt"
+# The Japanese guide, made from README.ja.md as plain text with CR LF for Windows editors.
+python3 tools/readme-text.py README.ja.md "$stage/readme-ja.txt"
 # The program looks for its fonts in the folder fonts beside it; Debian's copyright file of the
 # fonts holds their licence in Japanese and English.
 mkdir -p "$stage/fonts"

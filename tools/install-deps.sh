@@ -1,18 +1,21 @@
 #!/bin/sh
 # Installs the Debian packages a task needs: "build" (the converter), "test" (every test),
-# "ci" (tests, sanitizers and fuzzing). Uses sudo unless already root; skips apt when all
+# "release" (what tools/release.sh and tools/check-release.sh add to a test set-up),
+# "ci" (tests, sanitizers, fuzzing and the release). Uses sudo unless already root; skips apt when all
 # packages are present.
 set -eu
 
 build="cmake make g++ libstb-dev"
 test="$build libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils assimp-utils qt6-base-dev xvfb fonts-ipafont-gothic fonts-ipafont-mincho nodejs"
-ci="$test clang libclang-rt-14-dev chromium python3"
+release="$test wixl msitools lintian dpkg-dev zip unzip python3"
+ci="$release clang libclang-rt-14-dev chromium"
 
 case "${1:-test}" in
     build) packages=$build ;;
     test) packages=$test ;;
+    release) packages=$release ;;
     ci) packages=$ci ;;
-    *) echo "usage: $0 [build|test|ci]" >&2; exit 2 ;;
+    *) echo "usage: $0 [build|test|release|ci]" >&2; exit 2 ;;
 esac
 
 # Debian's npm, unless the installed nodejs brings its own (it would conflict with it).

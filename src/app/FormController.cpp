@@ -57,9 +57,10 @@ bool TFormController::FormClose() {
     }
     batch_.reset();
     engine_.reset();
-    paths_.RemoveTempFolderIfEmpty();
     view_.ControlsToState(state_);
     if (!SaveDatFile(paths_.DatFileName, state_)) WarnSettingsNotSaved();
+    // After the save: an emptied user folder would go with the working folder.
+    paths_.RemoveTempFolderIfEmpty();
     return true;
 }
 

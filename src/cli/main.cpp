@@ -79,7 +79,7 @@ int Run(const std::vector<std::string>& args, const char* argv0, velmora::TLangu
 
     // Both front ends share velmora.dat and the working folder beside the programs.
     const std::string exeFolder = AddPathDelimiter(ExtractFilePath(ProgramFilePath(argv0)));
-    const TAppPaths paths = TAppPaths::FromProgramFile(exeFolder + "velmora");
+    const TAppPaths paths = TAppPaths::ForProgram(exeFolder + "velmora");
     paths.CreateTempFolder();
 
     TFormState state;

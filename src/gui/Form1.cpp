@@ -118,7 +118,7 @@ TForm1::TForm1(TAppPaths paths, std::vector<std::string> arguments, IFormDialogs
                QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), controller_(*this, paths, std::move(arguments)) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Velmora Ver." VELMORA_VERSION));
+    setWindowTitle(QStringLiteral("Velmora Ver." VELMORA_VERSION_LINE));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

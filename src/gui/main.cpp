@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
 #include <exception>
 #include <string>
@@ -14,11 +15,17 @@ int main(int argc, char** argv) {
     using namespace velmora;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    // The desktop entry's name lets a Wayland shell show its icon too.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    QIcon icon;
+    for (const char* size : {"16", "32", "48", "256"})
+        icon.addFile(QStringLiteral(":/icons/velmora-%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
 
     // Shares velmora.dat and the working folder with velmora-cli beside it.
     const std::string exeFolder =
         AddPathDelimiter(ExtractFilePath(ProgramFilePath(argc > 0 ? argv[0] : nullptr)));
-    const TAppPaths paths = TAppPaths::FromProgramFile(exeFolder + "velmora");
+    const TAppPaths paths = TAppPaths::ForProgram(exeFolder + "velmora");
 
     std::vector<std::string> files;
     const QStringList args = QCoreApplication::arguments();

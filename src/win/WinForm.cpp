@@ -206,9 +206,9 @@ TWinForm::TWinForm(HINSTANCE instance, TAppPaths paths, std::vector<std::string>
 
     constexpr DWORD style =
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
-    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, Wide("Velmora Ver." VELMORA_VERSION).c_str(),
-                    style, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr,
-                    nullptr, instance_, this);
+    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName,
+                    Wide("Velmora Ver." VELMORA_VERSION_LINE).c_str(), style, CW_USEDEFAULT,
+                    CW_USEDEFAULT, kClientWidth, kClientHeight, nullptr, nullptr, instance_, this);
     if (hwnd_ == nullptr) throw std::runtime_error("the window could not be created");
     // The client area the form was designed for, before the settings move and size it.
     RECT frame{0, 0, Scale(kClientWidth), Scale(kClientHeight)};

@@ -18,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     // The manifest asks for it too; this covers a system that reads only one of them.
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     TComApartment com;
-    const TAppPaths paths = TAppPaths::FromProgramFile(ProgramFilePath(nullptr));
+    const TAppPaths paths = TAppPaths::ForProgram(ProgramFilePath(nullptr));
     try {
         TSystemDialogs dialogs;
         TWinForm form(instance, paths, ProgramArguments(0, nullptr), dialogs);

@@ -733,6 +733,30 @@ TEST(AppPaths, FromProgramFile) {
     EXPECT_EQ(TAppPaths::FromProgramFile(H("/a.b/conv.bin")).DatFileName, H("/a.b/conv.dat"));
 }
 
+TEST(AppPaths, SettingsGoToTheUserFolderForAnInstalledOrUnwritableCopyWithoutItsOwn) {
+    const struct {
+        const char* name;
+        TSettingsPlaceFacts facts;  // settings beside, installed folder, writable folder
+        bool user;
+    } cases[] = {
+        {"portable folder", {false, false, true}, false},
+        {"portable folder with its settings", {true, false, true}, false},
+        {"installed copy", {false, true, true}, true},
+        {"installed copy with settings of its own", {true, true, false}, false},
+        {"unwritable folder", {false, false, false}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SettingsInUserFolder(c.facts), c.user);
+    }
+    // As found on disk: a writable folder of a build is portable.
+    TScopedTempDir dir;
+    const TAppPaths portable = TAppPaths::ForProgram(dir.File("velmora"));
+    EXPECT_EQ(portable.DatFileName, dir.File("velmora.dat"));
+    EXPECT_TRUE(portable.UserFolder.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
 TEST(AppPaths, TempFolderCreatedAndRemovedOnlyWhenEmpty) {
     TScopedTempDir dir;
     const TAppPaths p = TAppPaths::FromProgramFile(dir.File("velmora"));

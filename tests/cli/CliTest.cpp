@@ -216,7 +216,7 @@ TEST_F(CliRun, ExitStatusFollowsTheOutcomeNotTheLogText) {
 TEST_F(CliRun, HelpAndVersion) {
     auto r = Cli("--version");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Velmora 1.10\n");
+    EXPECT_EQ(r.out, "Velmora 1.10.1\n");
     r = Cli("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt :

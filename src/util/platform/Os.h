@@ -111,6 +111,16 @@ std::string UserLanguageName();
 std::string UserDesktopFolder();
 std::string UserDocumentsFolder();
 
+// The folder of this user's settings of Velmora, with a trailing delimiter: Velmora in the
+// roaming application data (%APPDATA%) on Windows; on Posix $XDG_CONFIG_HOME/velmora/, else
+// ~/.config/velmora/. Empty when the system tells none. The folder need not exist yet.
+std::string UserSettingsFolder();
+
+// Whether folder (with or without a trailing delimiter) is one where programs are installed:
+// on Windows under the user's or the system's programs folder, on Posix the binaries folder
+// this build installs into, or /usr/bin.
+bool InstalledProgramFolder(std::string_view folder);
+
 // ---- Text ----
 
 // Code page 932 through the system's tables, for text that is not pure ASCII. An undefined

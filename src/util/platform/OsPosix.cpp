@@ -14,6 +14,10 @@
 #include "util/platform/Os.h"
 #include "util/platform/PosixIconv.h"
 
+#ifndef VELMORA_INSTALL_BIN_DIR
+#define VELMORA_INSTALL_BIN_DIR "/usr/bin"
+#endif
+
 namespace velmora {
 
 std::string IconvConvert(const char* to, const char* from, std::string_view in, size_t step,
@@ -220,6 +224,23 @@ std::string UserLanguageName() {
         if (value != nullptr && *value != '\0') return value;
     }
     return {};
+}
+
+std::string UserSettingsFolder() {
+    std::string config = Env("XDG_CONFIG_HOME");
+    // The base directory specification ignores a relative value.
+    if (config.empty() || config.front() != '/') {
+        const std::string home = Env("HOME");
+        if (home.empty()) return {};
+        config = home + "/.config";
+    }
+    return (config.back() == '/' ? config : config + "/") + "velmora/";
+}
+
+bool InstalledProgramFolder(std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    return folder == VELMORA_INSTALL_BIN_DIR || folder == "/usr/bin";
 }
 
 std::string UserDesktopFolder() {

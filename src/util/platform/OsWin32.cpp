@@ -217,6 +217,35 @@ bool InteractiveTerminal() {
     return _isatty(0) && _isatty(2);
 }
 
+std::string UserSettingsFolder() {
+    const std::string appData = KnownFolder(FOLDERID_RoamingAppData);
+    return appData.empty() ? std::string() : appData + "\\Velmora\\";
+}
+
+bool InstalledProgramFolder(std::string_view folder) {
+    // Compared case-blind as the file system does, for ASCII; the known folders' own names
+    // are taken as the system gives them.
+    const auto under = [folder](const std::string& base) {
+        if (base.empty() || folder.size() < base.size()) return false;
+        for (size_t i = 0; i < base.size(); ++i) {
+            const auto lower = [](char c) {
+                return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+            };
+            if (lower(folder[i]) != lower(base[i])) return false;
+        }
+        return folder.size() == base.size() || folder[base.size()] == '\\';
+    };
+    // The user's programs folder is Programs in the local application data where the system
+    // does not name it (Wine).
+    std::string userPrograms = KnownFolder(FOLDERID_UserProgramFiles);
+    if (userPrograms.empty()) {
+        const std::string local = KnownFolder(FOLDERID_LocalAppData);
+        if (!local.empty()) userPrograms = local + "\\Programs";
+    }
+    return under(userPrograms) || under(KnownFolder(FOLDERID_ProgramFilesX64)) ||
+           under(KnownFolder(FOLDERID_ProgramFiles));
+}
+
 std::string UserDesktopFolder() {
     return KnownFolder(FOLDERID_Desktop);
 }
