@@ -1,6 +1,7 @@
 import { Preview } from './preview.js';
 import * as table from './form-table.js';
 import { WORDS } from './messages.js';
+import { VELMORA_VERSION } from './version.js';
 
 // The page speaks the reader's language: Japanese for a Japanese browser, English otherwise.
 const LANGUAGE = /^ja\b/i.test(navigator.language || '') ? 'ja' : 'en';
@@ -23,6 +24,7 @@ const INPUT = /\.(jww|jws|jwc|jwk)$/i;
 
 const $ = (id) => document.getElementById(id);
 const form = $('settings');
+$('version').textContent = VELMORA_VERSION;
 const log = $('log');
 const preview = new Preview($('canvas'), $('layers'), $('counts'), W);
 
