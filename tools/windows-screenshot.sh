@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
 png=${2:-docs/window-windows.png}
 size=${3:-}
-desktop=520x540
+desktop=600x640
 [ -n "$size" ] && desktop=840x660
 prefix="$PWD/$dir/wineprefix"
 
