@@ -9,6 +9,7 @@
 #include "app/FontFiles.h"
 #include "gltf/SaveGlb.h"
 #include "util/Func2.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -82,6 +83,8 @@ class TFileKind final : public IFileKind {
         engine_.SourceName = src;
         damage_ = TDamage{};
         const bool whole = reader_.FileIn(src);
+        // Memory, not the file, stopped the reading: the file fails for want of memory.
+        if (!whole && ReaderError(reader_) == kMemoryRefused) throw std::bad_alloc();
         if (!whole) {
             damage_.Kind = TDamage::TKind::File;
             damage_.Offset = ReaderErrorOffset(reader_);

@@ -1,4 +1,5 @@
 #include "jwc/JwkData.h"
+#include "util/Reason.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +71,7 @@ bool TJwkData::FileIn(const std::string& fn) {
         }
         return FileInBytes(std::as_bytes(std::span(bytes->data(), bytes->size())));
     } catch (const std::bad_alloc&) {
-        errorText_ = kIoError;
+        errorText_ = kMemoryRefused;
         return false;
     }
 }
@@ -88,8 +89,7 @@ bool TJwkData::FileInBytes(std::span<const std::byte> data) {
         }
         return ReadBody(c);
     } catch (const std::bad_alloc&) {
-        // What was read before the memory ran out stays; the drawing counts as damaged.
-        errorText_ = "memory refused";
+        errorText_ = kMemoryRefused;
         errorOffset_ = c.Offset();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "jww/JwsData.h"
+#include "util/Reason.h"
 
 #include <cmath>
 #include <new>
@@ -79,7 +80,7 @@ bool TJwsData::FileIn(std::string_view FName) {
         }
         return FileInBytes(AsBytes(*data));
     } catch (const std::bad_alloc&) {
-        return SetError("out of memory", 0);
+        return SetError(kMemoryRefused, 0);
     }
 }
 
@@ -94,7 +95,7 @@ bool TJwsData::FileInBytes(std::span<const std::byte> data) {
         MakeBlockTree();
         return ok;
     } catch (const std::bad_alloc&) {
-        return SetError("out of memory", 0);
+        return SetError(kMemoryRefused, 0);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "jww/JwwData.h"
+#include "util/Reason.h"
 
 #include <cmath>
 #include <filesystem>
@@ -132,7 +133,7 @@ bool TJwwData::FileIn(std::string_view FName) {
         }
         return FileInBytes(AsBytes(*data));
     } catch (const std::bad_alloc&) {
-        return SetError("out of memory", 0);
+        return SetError(kMemoryRefused, 0);
     }
 }
 
@@ -145,7 +146,7 @@ bool TJwwData::FileInBytes(std::span<const std::byte> data) {
         MakeBlockTree();
         return ok;
     } catch (const std::bad_alloc&) {
-        return SetError("out of memory", 0);
+        return SetError(kMemoryRefused, 0);
     }
 }
 

@@ -30,6 +30,10 @@ enum class TReason : uint8_t {
                             // gives geometry: the document holds an empty scene
 };
 
+// What a reader names as the cause when memory was refused while it read. The file is not
+// damaged: the batch run reports memory, and does not write what was read.
+inline constexpr const char* kMemoryRefused = "memory refused";
+
 // A reader's answer to whether it takes a file, read from the file's first bytes only.
 struct TFileCheck {
     bool Accepted = false;

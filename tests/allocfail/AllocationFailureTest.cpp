@@ -227,6 +227,8 @@ TEST(AllocationFailure, EveryRefusedAllocationFailsTheFileCleanly) {
                 // No temporary anywhere: at most the document under its own name.
                 EXPECT_TRUE(o.Left.empty() || o.Left == clean.Left);
                 EXPECT_TRUE(o.WorkLeft.empty());
+                // Refused memory is no damage of a sound file: never "converted in part".
+                EXPECT_EQ(o.Report.Partial, 0);
                 // A document the run did not call partial is the very one of a run without
                 // refusals, also one written before the run ended.
                 if (!o.Document.empty() && o.Report.Partial == 0) {
