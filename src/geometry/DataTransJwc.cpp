@@ -37,7 +37,8 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
         const int k = TConverter::ColorKeyOfDosColor(e.col);
         const double x1 = e.x1 * sc, y1 = e.y1 * sc, x2 = e.x2 * sc, y2 = e.y2 * sc;
         if (strokes.Active()) {
-            const TStroke s = strokes.Of(e.typ, e.col, std::hypot(x2 - x1, y2 - y1), 1);
+            const TStroke s =
+                strokes.Of(e.typ, e.col, TStrokePath<TStrokeCount>::Length(x2 - x1, y2 - y1), 1);
             if (!s.Plain()) {
                 sink.StrokeLine(e.lay, k, s, x1, y1, x2, y2);
                 continue;

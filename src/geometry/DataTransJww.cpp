@@ -99,8 +99,8 @@ class TWindowsConversion {
         const double x1 = e.start_x * sc_, y1 = e.start_y * sc_;
         const double x2 = e.end_x * sc_, y2 = e.end_y * sc_;
         if (strokes_.Active()) {
-            const TStroke s =
-                strokes_.Of(e.att.nPenStyle, e.att.nPenColor, std::hypot(x2 - x1, y2 - y1), 1);
+            const TStroke s = strokes_.Of(e.att.nPenStyle, e.att.nPenColor,
+                                          TStrokePath<TStrokeCount>::Length(x2 - x1, y2 - y1), 1);
             if (!s.Plain()) {
                 sink.StrokeLine(la, k, s, x1, y1, x2, y2);
                 return;

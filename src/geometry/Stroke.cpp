@@ -76,6 +76,7 @@ TStroke TStrokeTable::Of(int lineType, int pen, double length, size_t segments) 
     const double pieces = (length / p.period + 1) * p.count + static_cast<double>(segments) + 1;
     if (!(pieces <= static_cast<double>(left_))) return s;
     left_ -= static_cast<size_t>(pieces);
+    s.most = static_cast<size_t>(pieces);
     s.pattern = p.pa.data();
     s.count = p.count;
     return s;

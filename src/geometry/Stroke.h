@@ -17,6 +17,7 @@ class TgraAttribute;
 struct TStroke {
     const double* pattern = nullptr;  // lengths, positive drawn, negative left blank
     int count = 0;                    // entries of pattern; 0 for a continuous line
+    size_t most = 0;                  // pattern entries the chain may pass, for its budget
     double width = 0;                 // 0: segments, else quads of this width
     bool Dashed() const { return count > 0; }
     bool Plain() const { return count == 0 && width <= 0; }
@@ -73,10 +74,15 @@ class TStrokeTable {
 template <typename TEmit>
 class TStrokePath {
   public:
+    // The length of (dx, dy). Correctly rounded square roots give the same bits in every
+    // build, which hypot does not promise; lengths here are far from overflow.
+    static double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
     static constexpr double kMiterLimit = 4;
 
-    TStrokePath(const TStroke& s, TEmit& emit) : s_(s), emit_(emit), hw_(s.width / 2) {
-        if (s_.Dashed()) {
+    TStrokePath(const TStroke& s, TEmit& emit)
+        : s_(s), emit_(emit), hw_(s.width / 2), dashed_(s.Dashed()) {
+        if (dashed_) {
             index_ = s_.count - 1;
             Next();
         }
@@ -86,10 +92,10 @@ class TStrokePath {
         if (!started_) {
             started_ = true;
             first_ = last_ = p;
-            if (!s_.Dashed() || On()) RunStart(p);
+            if (!dashed_ || On()) RunStart(p);
             return;
         }
-        if (s_.Dashed()) {
+        if (dashed_) {
             Dash(last_, p);
         } else {
             RunTo(p);
@@ -113,9 +119,17 @@ class TStrokePath {
 
     void Dash(const T2Dpoint& a, const T2Dpoint& b) {
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double len = std::hypot(dx, dy);
+        const double len = Length(dx, dy);
         double t = 0;
         while (left_ < len - t) {
+            // Coordinates too coarse for their chord (or no number) can make a chain longer
+            // than its budget allowed: the rest of it is drawn continuous.
+            if (++passed_ > s_.most) {
+                if (!On()) RunStart({a.x + dx * (t / len), a.y + dy * (t / len)});
+                dashed_ = false;
+                RunTo(b);
+                return;
+            }
             t += left_;
             const T2Dpoint x{a.x + dx * (t / len), a.y + dy * (t / len)};
             // A dash that follows a dash (the end of one period and the start of the next)
@@ -137,7 +151,7 @@ class TStrokePath {
     // A tessellated full turn ends a rounding error away from where it began.
     bool Closes() const {
         const double slack = 1e-9 * (std::fabs(first_.x) + std::fabs(first_.y) + hw_);
-        return std::hypot(last_.x - first_.x, last_.y - first_.y) <= slack;
+        return Length(last_.x - first_.x, last_.y - first_.y) <= slack;
     }
 
     void RunStart(const T2Dpoint& p) {
@@ -205,7 +219,7 @@ class TStrokePath {
     void Butt(const T2Dpoint& p, const T2Dpoint& a, const T2Dpoint& b, T2Dpoint& l,
               T2Dpoint& r) const {
         const double dx = b.x - a.x, dy = b.y - a.y;
-        const double k = hw_ / std::hypot(dx, dy);
+        const double k = hw_ / Length(dx, dy);
         l = {p.x - dy * k, p.y + dx * k};
         r = {p.x + dy * k, p.y - dx * k};
     }
@@ -213,8 +227,8 @@ class TStrokePath {
     // Corners at b where segment a-b turns into b-c.
     void Joint(const T2Dpoint& a, const T2Dpoint& b, const T2Dpoint& c, T2Dpoint& l,
                T2Dpoint& r) const {
-        const double d1 = std::hypot(b.x - a.x, b.y - a.y);
-        const double d2 = std::hypot(c.x - b.x, c.y - b.y);
+        const double d1 = Length(b.x - a.x, b.y - a.y);
+        const double d2 = Length(c.x - b.x, c.y - b.y);
         // Unit normals to the left of each segment, and their sum along the mitre.
         const double nx = -(b.y - a.y) / d1 - (c.y - b.y) / d2;
         const double ny = (b.x - a.x) / d1 + (c.x - b.x) / d2;
@@ -245,6 +259,8 @@ class TStrokePath {
     const double hw_;
     int index_ = 0;
     double left_ = 0;
+    bool dashed_;
+    size_t passed_ = 0;
     bool started_ = false;
     bool inRun_ = false;
     T2Dpoint first_, last_;

@@ -14,6 +14,7 @@
 #include "attr/GraAttribute.h"
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
+#include "geometry/Stroke.h"
 #include "jww/JwsData.h"
 #include "jww/JwwData.h"
 #include "support/JwsEncoder.h"
@@ -306,6 +307,22 @@ TEST_F(WindowsConversion, LineTypesCutLinesAndCurvesToScale) {
                              DrawnLength({3, -1}, chords(kTurn))),
                     1e-9 * scale);
     }
+}
+
+// A chain longer than its budget foresaw (coordinates too coarse for their chords) is cut
+// only as far as the budget goes and drawn continuous after that, so its work stays bounded.
+TEST(StrokePath, DashesStopAtTheirBudget) {
+    const double pattern[2] = {1, -1};
+    TStroke s;
+    s.pattern = pattern;
+    s.count = 2;
+    s.most = 10;
+    TStrokeCount count;
+    TStrokePath<TStrokeCount> path(s, count);
+    path.Point({0, 0});
+    path.Point({1e12, 0});
+    path.Finish();
+    EXPECT_EQ(count.room.entries, 6u);  // five dashes, then the rest in one
 }
 
 TEST_F(WindowsConversion, BandsJoinWithoutGapsAndCloseRound) {
