@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/FormRules.h"
+#include "util/JsonWriter.h"
 
 namespace velmora {
 
@@ -167,26 +168,6 @@ constexpr TFormControl kControls[] = {
     {"PageControl1", K::Pages, "", kPageItems, 0, nullptr},
 };
 
-// A JavaScript string literal; the captions are plain text, but nothing in them can end the
-// literal early.
-void AppendQuoted(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 }  // namespace
 
 std::span<const TFormControl> FormControls() {
@@ -222,7 +203,7 @@ std::string FormTableScript() {
             captions += "\n  ";
             captions += c.Name;
             captions += ": ";
-            AppendQuoted(captions, WithoutMnemonic(c.Caption));
+            AppendJsonString(captions, WithoutMnemonic(c.Caption));
             captions += ',';
         }
         if (!c.Items.empty()) {
@@ -231,7 +212,7 @@ std::string FormTableScript() {
             items += ": [";
             for (size_t i = 0; i < c.Items.size(); ++i) {
                 if (i > 0) items += ", ";
-                AppendQuoted(items, WithoutMnemonic(c.Items[i]));
+                AppendJsonString(items, WithoutMnemonic(c.Items[i]));
             }
             items += "],";
         }
@@ -244,7 +225,7 @@ std::string FormTableScript() {
             if (number) {
                 values += c.Value(defaults);
             } else {
-                AppendQuoted(values, c.Value(defaults));
+                AppendJsonString(values, c.Value(defaults));
             }
             values += ',';
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "util/Func2.h"
+#include "util/JsonWriter.h"
 #include "util/platform/Os.h"
 
 namespace velmora {
@@ -425,26 +426,6 @@ constexpr TPageWord kPageWords[] = {
     {"reason", "理由: {1}", "why: {1}"},
 };
 
-// A JavaScript string literal: nothing in a text can end it early.
-void AppendQuotedText(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 }  // namespace
 
 std::span<const TPageWord> PageWords() {
@@ -460,7 +441,7 @@ std::string PageWordsScript() {
             out += "\n    ";
             out += w.Key;
             out += ": ";
-            AppendQuotedText(out, language == TLanguage::Japanese ? w.Japanese : w.English);
+            AppendJsonString(out, language == TLanguage::Japanese ? w.Japanese : w.English);
             out += ',';
         }
         out += "\n  },";

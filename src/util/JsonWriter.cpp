@@ -71,32 +71,36 @@ void TJsonWriter::Key(std::string_view key) {
     afterKey_ = true;
 }
 
-void TJsonWriter::String(std::string_view s) {
-    Item();
-    text_ += '"';
+void AppendJsonString(std::string& out, std::string_view s) {
+    out += '"';
     size_t i = 0;
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
         const size_t len = Utf8Length(s, i);
         if (len == 0) {
-            text_ += "\xEF\xBF\xBD";
+            out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
         if (c == '"' || c == '\\') {
-            text_ += '\\';
-            text_ += static_cast<char>(c);
+            out += '\\';
+            out += static_cast<char>(c);
         } else if (c < 0x20) {
             static constexpr char kHex[] = "0123456789abcdef";
-            text_ += "\\u00";
-            text_ += kHex[c >> 4];
-            text_ += kHex[c & 15];
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
         } else {
-            text_.append(s.substr(i, len));
+            out.append(s.substr(i, len));
         }
         i += len;
     }
-    text_ += '"';
+    out += '"';
+}
+
+void TJsonWriter::String(std::string_view s) {
+    Item();
+    AppendJsonString(text_, s);
 }
 
 void TJsonWriter::Number(double v) {

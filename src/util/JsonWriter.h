@@ -10,6 +10,10 @@ namespace velmora {
 // Compact: no blanks. Spaced: ", " between items and ": " after a key, as a person reads it.
 enum class TJsonStyle { Compact, Spaced };
 
+// Appends s as a JSON string literal, which is a JavaScript one too: quotes, backslashes and
+// control characters escaped, bytes that are no UTF-8 as U+FFFD.
+void AppendJsonString(std::string& out, std::string_view s);
+
 // The project's one JSON emitter, appending to one string. Strings come out valid UTF-8
 // whatever bytes they are given: a byte that starts no valid sequence (a name in a legacy code
 // page, say) becomes U+FFFD, quotes, backslashes and control characters are escaped. Numbers
