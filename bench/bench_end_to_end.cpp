@@ -96,6 +96,30 @@ void DropOutputs(const fs::path& dir) {
             fs::remove(entry.path(), ec);
 }
 
+// One conversion into an empty folder, its document's size in outBytes; a failure is told and
+// gives a status other than 0.
+TChild ConvertOnce(const std::vector<std::string>& convert, const fs::path& dir,
+                   const fs::path& dae, uintmax_t& outBytes) {
+    DropOutputs(dir);
+    TChild c = Spawn(convert);
+    std::error_code ec;
+    outBytes = fs::file_size(dae, ec);
+    if (c.status != 0 || ec) {
+        std::fprintf(stderr, "conversion of %s failed (status %d)\n", convert.back().c_str(),
+                     c.status);
+        if (c.status == 0) c.status = -1;
+    }
+    return c;
+}
+
+// Seconds to write as many bytes with head -c, the least a converter spends on its document.
+double WriteBaseline(const fs::path& dir, uintmax_t bytes) {
+    DropOutputs(dir);
+    const std::string cmd = "head -c " + std::to_string(bytes) + " /dev/zero > '" +
+                            (dir / "baseline.bin").string() + "'";
+    return Spawn({"/bin/sh", "-c", cmd}).seconds;
+}
+
 // The second table: the same plan, a quarter of it dashed, converted plainly and with line
 // types and pen-wide bands.
 int Styled(const fs::path& cli, const fs::path& dir, int n, int runs, bool keep) {
@@ -121,21 +145,11 @@ int Styled(const fs::path& cli, const fs::path& dir, int n, int runs, bool keep)
         uintmax_t outBytes = 0;
         uint64_t primitives = 0;
         for (int r = 0; r < runs; ++r) {
-            DropOutputs(dir);
-            const TChild c = Spawn(convert);
-            std::error_code ec;
-            outBytes = fs::file_size(dae, ec);
-            if (c.status != 0 || ec) {
-                std::fprintf(stderr, "conversion of %s failed (status %d)\n",
-                             drawing.string().c_str(), c.status);
-                return 1;
-            }
+            const TChild c = ConvertOnce(convert, dir, dae, outBytes);
+            if (c.status != 0) return 1;
             conv.push_back(c.seconds);
             if (r == 0) primitives = PrimitivesOf(dae);
-            DropOutputs(dir);
-            const std::string cmd = "head -c " + std::to_string(outBytes) + " /dev/zero > '" +
-                                    (dir / "baseline.bin").string() + "'";
-            base.push_back(Spawn({"/bin/sh", "-c", cmd}).seconds);
+            base.push_back(WriteBaseline(dir, outBytes));
         }
         DropOutputs(dir);
         const double v = Median(conv), b = Median(base);
@@ -200,22 +214,12 @@ int main(int argc, char** argv) {
         const std::vector<std::string> convert = {cli.string(), "--solids=on", "-o", dir.string(),
                                                   drawing.string()};
         for (int r = 0; r < runs; ++r) {
-            DropOutputs(dir);
-            const TChild c = Spawn(convert);
-            const fs::path dae = dir / ("bench_" + std::to_string(n) + ".dae");
-            std::error_code ec;
-            outBytes = fs::file_size(dae, ec);
-            if (c.status != 0 || ec) {
-                std::fprintf(stderr, "conversion of %s failed (status %d)\n",
-                             drawing.string().c_str(), c.status);
-                return 1;
-            }
+            const TChild c =
+                ConvertOnce(convert, dir, dir / ("bench_" + std::to_string(n) + ".dae"), outBytes);
+            if (c.status != 0) return 1;
             conv.push_back(c.seconds);
             peak = std::max(peak, c.peakKiB);
-            DropOutputs(dir);
-            const std::string cmd = "head -c " + std::to_string(outBytes) + " /dev/zero > '" +
-                                    (dir / "baseline.bin").string() + "'";
-            base.push_back(Spawn({"/bin/sh", "-c", cmd}).seconds);
+            base.push_back(WriteBaseline(dir, outBytes));
             DropOutputs(dir);
             const TChild one = Spawn(convert, true);
             if (one.status != 0) {
