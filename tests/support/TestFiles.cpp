@@ -112,4 +112,11 @@ bool HaveCommand(std::string_view name) {
     return RunCommand("command -v " + std::string(name) + " >/dev/null 2>&1").status == 0;
 }
 
+std::string ShellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 }  // namespace velmora::test

@@ -52,4 +52,7 @@ TCommandResult RunCommand(const std::string& command);
 int ExitStatusOf(int pcloseStatus);
 bool HaveCommand(std::string_view name);
 
+// s as one word of a POSIX shell command: in single quotes, its own single quotes escaped.
+std::string ShellQuoted(const std::string& s);
+
 }  // namespace velmora::test

@@ -228,7 +228,7 @@ std::string UserLanguageName() {
 
 std::string UserSettingsFolder() {
     std::string config = Env("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative value.
+    // A relative XDG_CONFIG_HOME is no folder the desktop would use: it counts as unset.
     if (config.empty() || config.front() != '/') {
         const std::string home = Env("HOME");
         if (home.empty()) return {};

@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 struct TInputCase {
     const char* args;      // as typed: a pattern the shell would expand is left to it natively
     int status;            // the exit status
@@ -61,10 +54,10 @@ class CliInputList : public ::testing::Test {
                 const std::string arg = rest.substr(0, space);
                 rest = space == std::string::npos ? "" : rest.substr(space + 1);
                 const bool pattern = arg.find('*') != std::string::npos;
-                args += " " + (shellExpands && pattern ? arg : Quoted(arg));
+                args += " " + (shellExpands && pattern ? arg : test::ShellQuoted(arg));
             }
             const test::TCommandResult r =
-                test::RunCommand("cd " + Quoted(dir_.File("")) + " && " + program +
+                test::RunCommand("cd " + test::ShellQuoted(dir_.File("")) + " && " + program +
                                  " --settings defaults.dat -o out" + args + " 2>&1 </dev/null");
             EXPECT_EQ(r.status, c.status) << r.out;
             const std::string line = japanese ? c.japanese : c.english;
@@ -78,7 +71,7 @@ class CliInputList : public ::testing::Test {
 TEST_F(CliInputList, NativeExitStatusesAndLines) {
     const fs::path cli = test::BinDir() / "velmora-cli";
     if (!test::RequireShellProgram("velmora-cli", fs::exists(cli))) return;
-    Check("LC_ALL=C.UTF-8 " + Quoted(Utf8FromPath(cli)), false, true);
+    Check("LC_ALL=C.UTF-8 " + test::ShellQuoted(Utf8FromPath(cli)), false, true);
 }
 
 // Under the sanitizers Wine would inherit their runtime.
@@ -91,8 +84,8 @@ TEST_F(CliInputList, WindowsExitStatusesAndLinesInJapanese) {
         return;
     }
     const std::string prefix = Utf8FromPath(exe.parent_path().parent_path() / "wineprefix");
-    Check("LC_ALL=ja_JP.UTF-8 WINEPREFIX=" + Quoted(prefix) + " WINEDEBUG=-all " +
-              Quoted(Utf8FromPath(wine)) + " " + Quoted(Utf8FromPath(exe)),
+    Check("LC_ALL=ja_JP.UTF-8 WINEPREFIX=" + test::ShellQuoted(prefix) + " WINEDEBUG=-all " +
+              test::ShellQuoted(Utf8FromPath(wine)) + " " + test::ShellQuoted(Utf8FromPath(exe)),
           true, false);
 }
 #endif

@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The document without its two time stamps.
 std::string Timeless(const std::string& doc) {
     static const std::regex stamps("<(created|modified)>[^<]*</(created|modified)>");
@@ -53,17 +46,18 @@ TEST(WindowsSameOutput, EveryCorpusFileGivesTheSameDocument) {
     test::WriteBytes(dir.Path() / "defaults.dat", "");
     std::string names;
     for (const fs::path& f : files)
-        names += " " + Quoted(Utf8FromPath(f));
-    const std::string linux = Quoted(Utf8FromPath(test::BinDir() / "velmora-cli")) +
-                              " --settings " + Quoted(dir.File("defaults.dat")) + " -o " +
-                              Quoted(dir.File("linux"));
+        names += " " + test::ShellQuoted(Utf8FromPath(f));
+    const std::string linux = test::ShellQuoted(Utf8FromPath(test::BinDir() / "velmora-cli")) +
+                              " --settings " + test::ShellQuoted(dir.File("defaults.dat")) +
+                              " -o " + test::ShellQuoted(dir.File("linux"));
     ASSERT_EQ(test::RunCommand(linux + names + " 2>/dev/null </dev/null").status, 0);
     // The prefix the Windows build's own tests use: a new one would take seconds to create.
     const std::string prefix = Utf8FromPath(exe.parent_path().parent_path() / "wineprefix");
     const test::TCommandResult win = test::RunCommand(
-        "WINEPREFIX=" + Quoted(prefix) + " WINEDEBUG=-all " + Quoted(Utf8FromPath(wine)) + " " +
-        Quoted(Utf8FromPath(exe)) + " --settings " + Quoted(dir.File("defaults.dat")) + " -o " +
-        Quoted(dir.File("windows")) + names + " 2>/dev/null </dev/null");
+        "WINEPREFIX=" + test::ShellQuoted(prefix) + " WINEDEBUG=-all " +
+        test::ShellQuoted(Utf8FromPath(wine)) + " " + test::ShellQuoted(Utf8FromPath(exe)) +
+        " --settings " + test::ShellQuoted(dir.File("defaults.dat")) + " -o " +
+        test::ShellQuoted(dir.File("windows")) + names + " 2>/dev/null </dev/null");
     ASSERT_EQ(win.status, 0) << win.out;
     // The Windows log names the files the Windows way.
     EXPECT_NE(win.out.find(":\\"), std::string::npos) << win.out;
