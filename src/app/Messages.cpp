@@ -319,7 +319,9 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
             return "cannot create " + r.Target + (r.Detail.empty() ? "" : ": " + r.Detail);
         case TReason::WriteFailed:
             if (ja) return WithDetail(plain + ": " + r.Target, r.Detail);
-            return r.Detail.empty() ? "could not write " + r.Target : r.Detail;
+            // The writers give the system's words alone; the English line is the one it always was.
+            return r.Detail.empty() ? "could not write " + r.Target
+                                    : "Write error on file \"" + r.Target + "\". " + r.Detail;
         case TReason::OutOfMemory:
         case TReason::Internal:
             if (ja) return WithDetail(plain, r.Detail);

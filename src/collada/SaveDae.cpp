@@ -853,7 +853,7 @@ TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale,
             TDaeOut out(f, stop);
             WriteDocument(out, fig, saveScale, scene, created, now, style == TDaeStyle::Compact);
             written = out.Close();
-            if (!written) error = "Write error on file \"" + dst + "\". " + SystemText(errno);
+            if (!written) error = SystemText(errno);  // the message names the file
         } catch (const std::bad_alloc&) {
             error = "Out of memory while writing \"" + dst + "\".";
         } catch (const TStopped&) {

@@ -361,7 +361,7 @@ TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, const TSceneInfo&
     }
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
-        error = "Write error on file \"" + dst + "\". " + SystemText(errno);
+        error = SystemText(errno);  // the message names the file
         std::error_code ec;
         fs::remove(PathFromUtf8(dst), ec);
         return TSaveResult::Failed;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -421,16 +421,18 @@ bool EraseFolder(std::string_view dir) {
 
 std::optional<std::string> ReadWholeFile(std::string_view fn) {
     if (!FileThere(fn)) return std::nullopt;
-    std::ifstream in(PathFromUtf8(fn), std::ios::binary);
-    if (!in) return std::nullopt;
+    const TOpenedFile opened = OpenForReading(fn);
+    if (!opened.File) return std::nullopt;
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(PathFromUtf8(fn), ec);
+    if (ec || size > std::numeric_limits<size_t>::max()) return std::nullopt;
     std::string data;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
     ReserveHugePages(data, static_cast<size_t>(size));
     data.resize(static_cast<size_t>(size));
-    in.seekg(0, std::ios::beg);
-    if (!in.read(data.data(), size)) return std::nullopt;
+    // In one read: where each read is a call of its own (the page reads a drawing where it lies
+    // on the user's side), a stream's small pieces would take a call each.
+    if (std::fread(data.data(), 1, data.size(), opened.File.get()) != data.size())
+        return std::nullopt;
     return data;
 }
 

@@ -34,6 +34,8 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
     glyphs.Damage = {TDamage::TKind::Glyphs, 0, "glyph budget"};
     TFileResult internal = Failed(TReason::Internal);
     internal.Detail = "bad thing";
+    TFileResult full = Failed(TReason::WriteFailed);
+    full.Detail = "No space left on device";
     const std::pair<TFileResult, const char*> cases[] = {
         {Failed(TReason::Empty), "empty file"},
         {Failed(TReason::NotThisKind), "not a .jww file"},
@@ -45,11 +47,14 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
         {glyphs, "the glyph budget left out the rest of the texts"},
         {internal, "bad thing"},
         {Failed(TReason::WriteFailed), "could not write /out/a.dae"},
+        {full, "Write error on file \"/out/a.dae\". No space left on device"},
     };
     for (const auto& [result, words] : cases)
         EXPECT_EQ(ReasonWords("/in/a.jww", result, TLanguage::English), words);
     EXPECT_EQ(ReasonWords("a.jww", version, TLanguage::Japanese),
               "対応していないバージョンです: 20000");
+    EXPECT_EQ(ReasonWords("/in/a.jww", full, TLanguage::Japanese),
+              "出力ファイルを書き込めません: /out/a.dae（No space left on device）");
 }
 
 TEST(Messages, TheLanguageFollowsTheSystemsNameAndEveryTextHasBoth) {
