@@ -46,10 +46,9 @@ cp /usr/share/doc/fonts-ipafont-gothic/copyright "$dist"/fonts/IPA_Font_License.
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 cp web/node_modules/three/build/three.module.js web/node_modules/three/build/three.core.js "$dist"/
 jsm=web/node_modules/three/examples/jsm
-mkdir -p "$dist"/addons/controls "$dist"/addons/loaders "$dist"/addons/utils
+rm -rf "$dist"/addons
+mkdir -p "$dist"/addons/controls
 cp $jsm/controls/OrbitControls.js "$dist"/addons/controls/
-cp $jsm/loaders/GLTFLoader.js "$dist"/addons/loaders/
-cp $jsm/utils/BufferGeometryUtils.js $jsm/utils/SkeletonUtils.js "$dist"/addons/utils/
 # The project's icon for the tab, the installed page and the manifest; a tree without it still
 # builds the page, only without icons.
 for icon in velmora.svg:icon.svg velmora-32.png:icon-32.png velmora-192.png:icon-192.png \

@@ -1,5 +1,6 @@
 // Extra measurements of the page, kept out of CI for their time and memory: the tab's peak
-// memory converting a generated plan against velmora-cli's (/usr/bin/time -v), the preview's
+// memory converting a generated plan against velmora-cli's (/usr/bin/time -v), both whole and
+// as the growth over the tab at rest with the page loaded and its converter ready, the preview's
 // first display and orbit times, and the screenshots of the page at 1366 px, 390 px and 200 %
 // zoom for docs/. Needs web/dist (tools/build-web.sh), a native build and the node modules of
 // tests/web (npm ci there).
@@ -51,15 +52,16 @@ async function launch() {
   });
 }
 
-// The highest resident size the renderers of the browser reached (the tab and its workers).
-function rendererPeakKiB(browserPid) {
+// The highest resident size the renderers of the browser reached (the tab and its workers), or
+// with `now` the largest size at the moment.
+function rendererPeakKiB(browserPid, now = false) {
   let peak = 0;
   const walk = (pid) => {
     for (const child of fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').split(' ').filter(Boolean)) {
       try {
         const cmd = fs.readFileSync(`/proc/${child}/cmdline`, 'utf8');
         if (cmd.includes('--type=renderer')) {
-          const hwm = /VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${child}/status`, 'utf8'));
+          const hwm = (now ? /VmRSS:\s+(\d+)/ : /VmHWM:\s+(\d+)/).exec(fs.readFileSync(`/proc/${child}/status`, 'utf8'));
           if (hwm) peak = Math.max(peak, Number(hwm[1]));
         }
         walk(child);
@@ -86,6 +88,8 @@ for (const [name, format] of [['glb', 2], ['dae', 0]]) {
   await japanese(page);
   await page.setViewport({ width: 1366, height: 768 });
   await page.goto(origin, { waitUntil: 'load' });
+  await new Promise((r) => setTimeout(r, 3000)); // the converter compiled and warmed up
+  const idle = rendererPeakKiB(browser.process().pid, true);
   const t0 = Date.now();
   await convertIn(page, [plan], format);
   const converted = Date.now() - t0;
@@ -117,7 +121,8 @@ for (const [name, format] of [['glb', 2], ['dae', 0]]) {
   const size = fs.readdirSync(out).map((f) => fs.statSync(path.join(out, f)).size).reduce((a, b) => a + b, 0);
   fs.rmSync(out, { recursive: true, force: true });
   console.log(`${name}: plan of ${entities} entities, output ${(size / 1e6).toFixed(0)} MB; tab peak ${(tab / 1024).toFixed(0)} MiB, ` +
-    `velmora-cli ${(cliKiB / 1024).toFixed(0)} MiB (${(tab / cliKiB).toFixed(1)} x); converted in ${converted} ms; ` +
+    `velmora-cli ${(cliKiB / 1024).toFixed(0)} MiB (${(tab / cliKiB).toFixed(1)} x); tab at rest ${(idle / 1024).toFixed(0)} MiB, ` +
+    `growth ${((tab - idle) / 1024).toFixed(0)} MiB (${((tab - idle) / cliKiB).toFixed(1)} x); converted in ${converted} ms; ` +
     `preview first display ${first} ms, orbit step ${Number(orbit).toFixed(0)} ms; log ends ${JSON.stringify(outcome.slice(-60))}`);
 }
 

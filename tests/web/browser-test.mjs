@@ -401,25 +401,31 @@ await stopRun(page, true);
   console.log('drop: the preview takes drops');
 }
 
-// Every outcome has its reason: a file of another kind, an empty one and a foreign one; then a
-// next run converts as before.
+// Every outcome has its reason: a file of another kind, an empty one, a foreign one and one whose
+// document is larger than the page takes (its limit lowered to 16 MiB); then a next run converts
+// as before.
 {
   const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-odd-'));
   const list = [['notes.txt', 'text'], ['empty.jww', ''], ['foreign.jww', 'PK\u0003\u0004 not a drawing at all']].map(([n, text]) => {
     fs.writeFileSync(path.join(odd, n), text);
     return path.join(odd, n);
   });
+  await page.goto(origin + '/?max-output=16777216', { waitUntil: 'load' });
+  await page.select('#ComboBox3', '0');
   const input = await page.$('#files');
-  await input.uploadFile(...list);
+  await input.uploadFile(...list, plan);
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 60000 });
   const r = await page.evaluate(() => ({
     notes: [...document.querySelectorAll('#log li.note')].map((li) => li.textContent),
     why: [...document.querySelectorAll('#log li.file .why')].map((li) => li.textContent),
+    lines: [...document.querySelectorAll('#log .line')].map((li) => li.textContent).join('\n'),
     summary: document.querySelector('#log li.summary')?.textContent,
   }));
   check(r.notes.some((n) => n.includes('notes.txt')), `reasons: the skipped file is not named (${JSON.stringify(r.notes)})`);
-  check(r.why.length === 2 && r.why.every((w) => w.length > W.reason.length), `reasons: ${JSON.stringify(r.why)}`);
-  check(r.summary === W.summary.replace('{1}', 0).replace('{2}', 0).replace('{3}', 2), `reasons: summary ${r.summary}`);
+  check(r.why.length === 3 && r.why.every((w) => w.length > W.reason.length) && r.why[2] === W.reason.replace('{1}', W.tooLarge),
+    `reasons: ${JSON.stringify(r.why)}`);
+  check(!/\/(in|out)\//.test(r.lines), `reasons: the log shows the page's folders: ${r.lines}`);
+  check(r.summary === W.summary.replace('{1}', 0).replace('{2}', 0).replace('{3}', 3), `reasons: summary ${r.summary}`);
   await input.uploadFile(list[0]);
   const alone = await page.$eval('#log', (l) => l.textContent);
   check(alone.includes(W.nothing.slice(0, 8)), 'reasons: a choice of nothing convertible says nothing');

@@ -10,10 +10,12 @@ const cases = [
   { status: 'partial', output: '/out/b.dae', read: sent, chunks: 1, status2: 'partial' },
   { status: 'failed', output: '', read: sent, chunks: null, status2: 'failed' },
   { status: 'converted', output: '/out/huge.glb', read: refused, chunks: null, status2: 'failed', tooLarge: true },
+  { status: 'failed', output: '', read: sent, refused: true, chunks: null, status2: 'failed', tooLarge: true },
+  { status: 'converted', output: '/out/c.dae', read: sent, refused: true, chunks: null, status2: 'failed', tooLarge: true },
   { status: 'skipped', output: '', read: sent, message: false },
 ];
 for (const c of cases) {
-  const m = outputMessage({ input: '/in/1/x.jww', status: c.status, output: c.output, why: '' }, c.read, 3);
+  const m = outputMessage({ input: '/in/1/x.jww', status: c.status, output: c.output, why: '' }, c.read, 3, c.refused);
   if (c.message === false) {
     assert.equal(m, null, c.status);
     continue;

@@ -21,6 +21,12 @@ for (const [name, value] of Object.entries(table.DEFAULTS)) {
   else if (value) DEFAULTS.RadioButton = Number(arc[1]);
 }
 const INPUT = /\.(jww|jws|jwc|jwk)$/i;
+// The largest document a run may hand the page; by default only the tab's memory bounds it.
+// "?max-output=BYTES" lowers it, to see how the page meets a document it cannot hold.
+const MAX_OUTPUT = Number(new URLSearchParams(location.search).get('max-output')) || Infinity;
+// The module's memory only grows: a worker that took more than this for a large drawing is
+// replaced once it is idle, so the tab gives the memory back before the preview takes its own.
+const RETIRE_BYTES = 128 << 20;
 
 const $ = (id) => document.getElementById(id);
 const form = $('settings');
@@ -94,8 +100,8 @@ let stopFlag = null; // shared with the worker when the page is cross-origin iso
 let runSettings = null;
 let running = false;
 let queued = null; // files chosen during a run, converted after it
-let runs = 0; // counts runs and stops: a run stopped while its files are read is not sent
 let wanted = null; // the output whose preview is asked for
+let previewsAsked = 0; // previews asked of the worker and not yet answered
 const outputs = []; // {name, output, blob, preview, file}
 let inputs = new Map(); // the run's input path in the worker -> the File, for previews
 let parts = []; // the chunks of the document on its way
@@ -103,8 +109,9 @@ let live = null; // the log entry of the file being converted
 let tally = null;
 let done = 0;
 
-// The run names inputs /in/N/name and outputs /out/name: the reader sees the names alone.
-const shown = (line) => line.replace(/^(→ )?\/(?:in\/\d+|out)\//, '$1');
+// The run names inputs /in/N/name and outputs /out/name: the reader sees the names alone (a
+// name holds no "/", so the folders are found anywhere in a line).
+const shown = (line) => line.replace(/\/(?:in\/\d+|out)\//g, '');
 
 // The log follows its last line inside its own box; the window stays where the reader left it.
 function follow() {
@@ -262,6 +269,8 @@ function onWorkerMessage({ data }) {
       tally.stopped = true;
       break;
     case 'preview': {
+      previewsAsked--;
+      retireIfLarge(data.heap);
       const entry = outputs.find((o) => o.output === data.output);
       if (!entry || !data.bytes) break;
       entry.preview = new Blob([data.bytes]);
@@ -269,6 +278,7 @@ function onWorkerMessage({ data }) {
       break;
     }
     case 'done':
+      retireIfLarge(data.heap);
       document.body.dataset.runMs = String(data.ms);
       if (outputs.length) show(outputs[outputs.length - 1]);
       finish(tally.stopped);
@@ -282,8 +292,8 @@ async function show(entry) {
   wanted = entry;
   if (!entry.preview) {
     if (!entry.file) return;
-    const bytes = await entry.file.arrayBuffer();
-    worker.postMessage({ type: 'preview', name: entry.file.name, bytes, output: entry.output, settings: runSettings }, [bytes]);
+    previewsAsked++;
+    worker.postMessage({ type: 'preview', name: entry.file.name, file: entry.file, output: entry.output, settings: runSettings });
     return;
   }
   const start = performance.now();
@@ -294,6 +304,7 @@ async function show(entry) {
 }
 
 function startWorker() {
+  previewsAsked = 0;
   worker = new Worker('./worker.js', { type: 'module' });
   worker.onmessage = onWorkerMessage;
   worker.onerror = (e) => {
@@ -303,6 +314,12 @@ function startWorker() {
   };
 }
 startWorker();
+
+function retireIfLarge(heap) {
+  if (!(heap > RETIRE_BYTES) || previewsAsked > 0) return;
+  worker.terminate();
+  startWorker();
+}
 
 // Files of another kind are named and left; a choice during a run waits for it.
 function convert(files) {
@@ -324,7 +341,7 @@ function convert(files) {
   }
 }
 
-async function start(files) {
+function start(files) {
   const taken = files.filter((f) => INPUT.test(f.name));
   const others = files.filter((f) => !INPUT.test(f.name)).map((f) => f.name);
   if (taken.length === 0) {
@@ -351,10 +368,8 @@ async function start(files) {
   inputs = new Map(taken.map((f, i) => ['/in/' + (i + 1) + '/' + f.name, f]));
   // Without cross-origin isolation the worker cannot see a flag during the run: the stop ends it.
   stopFlag = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
-  const run = ++runs;
-  const list = await Promise.all(taken.map(async (f) => ({ name: f.name, bytes: await f.arrayBuffer() })));
-  if (run !== runs) return;
-  worker.postMessage({ files: list, settings: runSettings, stop: stopFlag }, list.map((f) => f.bytes));
+  const list = taken.map((f) => ({ name: f.name, file: f }));
+  worker.postMessage({ files: list, settings: runSettings, stop: stopFlag, limit: MAX_OUTPUT });
 }
 
 // The inputs are emptied after each choice, so that choosing the same files again converts them again.
@@ -445,7 +460,6 @@ $('stop').addEventListener('click', () => {
     Atomics.store(stopFlag, 0, 1); // the run stops before its next file and says so
     return;
   }
-  runs++;
   worker.terminate();
   startWorker();
   finish(true);

@@ -2,7 +2,7 @@
 // keyboard), fitted to the drawing, with its layers to show or hide by group.
 import * as THREE from 'three';
 import { OrbitControls } from './addons/controls/OrbitControls.js';
-import { GLTFLoader } from './addons/loaders/GLTFLoader.js';
+import { parseGlb } from './glb.js';
 
 // WCAG's relative luminance of a linear colour.
 const luminance = (c) => 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
@@ -89,8 +89,8 @@ export class Preview {
     else this.renderer.render(this.scene, this.camera);
   }
 
-  async show(buffer, name) {
-    const gltf = await new GLTFLoader().parseAsync(buffer, '');
+  show(buffer, name) {
+    const root = parseGlb(buffer);
     for (const old of [this.root, this.coarse]) {
       if (!old) continue;
       this.scene.remove(old);
@@ -99,8 +99,7 @@ export class Preview {
       });
     }
     this.coarse = null;
-    this.root = gltf.scene;
-    this.parser = gltf.parser;
+    this.root = root;
     this.scene.add(this.root);
     let segments = 0;
     let faces = 0;
@@ -233,12 +232,6 @@ export class Preview {
     setTimeout(step, 0);
   }
 
-  // The loader makes names safe for animation paths (spaces become "_"): the file's own.
-  ownName(node) {
-    const ref = this.parser.associations.get(node);
-    return ref && ref.nodes !== undefined ? this.parser.json.nodes[ref.nodes].name || '' : node.name;
-  }
-
   // The drawing's layers by group. Under the drawing's node a node per group ("G name") holds a
   // node per layer ("G-L name"); documents of the older shape hold the layers themselves
   // ("Layer16 name", 16 times the group plus the layer), whose groups have no names.
@@ -250,12 +243,12 @@ export class Preview {
       return groups.get(key);
     };
     for (const node of drawing ? drawing.children : []) {
-      const name = this.ownName(node);
+      const name = node.name;
       const nested = /^([0-9A-F])(?: (.*))?$/.exec(name);
       if (nested) {
         const g = group(nested[1], `[${nested[1]}]${nested[2] ? ' ' + nested[2] : ''}`);
         for (const layer of node.children) {
-          const own = this.ownName(layer);
+          const own = layer.name;
           const m = /^([0-9A-F]-[0-9A-F])(?: (.*))?$/.exec(own);
           g.layers.push({ node: layer, title: m ? `[${m[1]}]${m[2] ? ' ' + m[2] : ''}` : own });
         }

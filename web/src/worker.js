@@ -1,7 +1,8 @@
 // Runs the converter off the page's thread, so the page stays responsive during a run.
-// Files arrive as bytes, are converted in memory and go back as bytes: nothing leaves the
-// machine. The module is compiled once, when the worker starts, and serves every run. The page
-// keeps the inputs and the outputs; the worker lets go of each as soon as it is handed over.
+// Files arrive as the page's File objects and are read only as the converter reads them; the
+// documents go back as bytes: nothing leaves the machine. The module is compiled once, when the
+// worker starts, and serves every run. The page keeps the inputs and the outputs; the worker
+// lets go of each document as soon as it is handed over.
 import createVelmora from './velmora.mjs';
 import { outputMessage } from './outcome.js';
 
@@ -12,11 +13,17 @@ let mod = null;
 
 // A document of a run leaves while it is written, in chunks: one message may not carry 2 GiB,
 // and neither the worker's file system nor a message holds the whole document: the page joins
-// the chunks into one Blob. The documents are written from start to end (a temporary name
+// the chunks into one Blob. Small chunks keep what the tab holds of a document beside the
+// converter small. The documents are written from start to end (a temporary name
 // first, then the output's name); a write anywhere else fails the file rather than sending
 // wrong bytes.
-const CHUNK = 64 << 20;
+const CHUNK = 16 << 20;
 const EIO = 29;
+const EFBIG = 22;
+// The largest document the run may send (the page may lower it). A document that outgrows it,
+// or the memory the tab can give its chunks, fails as too large rather than ending the run.
+let outputLimit = Infinity;
+let refused = false; // the document being written was refused as too large
 
 function isRunOutput(FS, node) {
   return node.parent && FS.getPath(node.parent) === '/out';
@@ -41,12 +48,22 @@ function streamRunOutputs(FS) {
     if (!isRunOutput(FS, node)) return write.call(this, stream, buffer, offset, length, position, canOwn);
     if (node.chunks === undefined) Object.assign(node, { chunks: 0, tail: null, tailBytes: 0, usedBytes: 0, contents: null });
     if (position !== node.usedBytes) throw new FS.ErrnoError(EIO);
+    if (node.usedBytes + length > outputLimit) {
+      refused = true;
+      throw new FS.ErrnoError(EFBIG);
+    }
     let done = 0;
     while (done < length) {
       const n = Math.min(length - done, CHUNK - node.tailBytes);
       // The tail grows by doubling up to a chunk, so a small document takes little memory.
       if (!node.tail || node.tail.length < node.tailBytes + n) {
-        const grown = new Uint8Array(Math.min(CHUNK, Math.max(2 * (node.tail ? node.tail.length : 0), node.tailBytes + n, 1 << 16)));
+        let grown;
+        try {
+          grown = new Uint8Array(Math.min(CHUNK, Math.max(2 * (node.tail ? node.tail.length : 0), node.tailBytes + n, 1 << 16)));
+        } catch (e) {
+          refused = true;
+          throw new FS.ErrnoError(EFBIG);
+        }
         if (node.tail) grown.set(node.tail.subarray(0, node.tailBytes));
         node.tail = grown;
       }
@@ -87,9 +104,15 @@ function sendOutput(FS, path) {
   }
 }
 
-function readOutput(FS, path) {
+// A preview's document, taken out of the file system rather than copied: the bytes the page
+// gets are the file's own, and the file is left empty.
+function takeOutput(FS, path) {
   try {
-    return FS.readFile(path);
+    const node = FS.lookupPath(path).node;
+    const bytes = node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+    node.contents = null;
+    node.usedBytes = 0;
+    return bytes;
   } catch (e) {
     return null;
   }
@@ -120,8 +143,9 @@ const ready = createVelmora({
       if (file.output) quiet.outputs.push(file.output);
       return;
     }
-    const message = outputMessage(file, (path) => sendOutput(mod.FS, path), linesOfFile);
+    const message = outputMessage(file, (path) => sendOutput(mod.FS, path), linesOfFile, refused);
     linesOfFile = 0;
+    refused = false;
     // The chunks of a document that was not finished are not the next file's.
     if (!message || message.chunks === null) postMessage({ type: 'drop-chunks' });
     if (message) postMessage(message);
@@ -146,53 +170,97 @@ function settingsText(settings) {
     .join('\n');
 }
 
+// Each input is mounted as it is on the page, in a folder of its own (two files of the same name
+// from two folders both stay), and read only as the converter reads it: no copy of a drawing is
+// held beside the converter's. The mounts are gone after the job.
+function mountInputs(FS, root, files) {
+  if (!FS.analyzePath(root).exists) FS.mkdir(root);
+  return files.map((f, i) => {
+    const dir = root + '/' + (i + 1);
+    FS.mkdir(dir);
+    FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: f.name, data: f.file }] }, dir);
+    return dir + '/' + f.name;
+  });
+}
+
+function unmountInputs(FS, root) {
+  if (!FS.analyzePath(root).exists) return;
+  for (const name of FS.readdir(root)) {
+    if (name === '.' || name === '..') continue;
+    const dir = root + '/' + name;
+    try {
+      FS.unmount(dir);
+    } catch (e) {
+      // Not mounted: the job ended while mounting.
+    }
+    FS.rmdir(dir);
+  }
+}
+
+// A drawing is read where it lies in slices, whatever the size of the read: each slice is a copy
+// the tab holds until it is collected.
+const SLICE = 8 << 20;
+function readInSlices(FS) {
+  const ops = FS.filesystems.WORKERFS.stream_ops;
+  const read = ops.read;
+  ops.read = (stream, buffer, offset, length, position) => {
+    let done = 0;
+    while (done < length) {
+      const n = read(stream, buffer, offset + done, Math.min(SLICE, length - done), position + done);
+      if (n <= 0) break;
+      done += n;
+    }
+    return done;
+  };
+}
+
+// The memory the module holds: it only grows, so the page replaces a worker that took much.
+const heapBytes = () => (mod.HEAP8 ? mod.HEAP8.length : 0);
+
 // The inputs stay on the page, which sends one again for the preview of a COLLADA output: so a
 // worker started anew after a stop previews as well, and the worker holds no input after a run.
-function run({ files, settings, stop }) {
+function run({ files, settings, stop, limit }) {
   const FS = mod.FS;
-  for (const dir of ['/in', '/out', '/preview']) {
+  for (const dir of ['/out', '/preview']) {
     clearFolder(FS, dir);
     if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
   }
-  // One folder per file: two files of the same name (from two folders) both stay.
-  const names = files.map((f, i) => {
-    const dir = '/in/' + (i + 1);
-    FS.mkdir(dir);
-    const path = dir + '/' + f.name;
-    FS.writeFile(path, new Uint8Array(f.bytes));
-    return path;
-  });
   mod.stopFlag = stop || null;
+  outputLimit = limit > 0 ? limit : Infinity;
+  refused = false;
   linesOfFile = 0;
   const start = performance.now();
-  const failed = mod.ccall('velmora_run', 'number', ['string', 'string', 'string'], [settingsText(settings), names.join('\n'), '/out/']);
+  let failed;
+  try {
+    const names = mountInputs(FS, '/in', files);
+    failed = mod.ccall('velmora_run', 'number', ['string', 'string', 'string'], [settingsText(settings), names.join('\n'), '/out/']);
+  } finally {
+    unmountInputs(FS, '/in');
+    outputLimit = Infinity;
+  }
   const ms = performance.now() - start;
-  clearFolder(FS, '/in');
-  postMessage({ type: 'done', failed, ms });
+  postMessage({ type: 'done', failed, ms, heap: heapBytes() });
 }
 
 // A glTF of one input (its name and bytes) with the run's settings, for the 3D view of a COLLADA
 // output. An input with branches has several outputs: the one of the same name is taken.
-function preview({ name, bytes: input, output, settings }) {
+function preview({ name, file, output, settings }) {
   const FS = mod.FS;
-  for (const dir of ['/preview', '/preview-in']) {
-    clearFolder(FS, dir);
-    if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
-  }
-  const path = '/preview-in/' + name;
-  FS.writeFile(path, new Uint8Array(input));
+  clearFolder(FS, '/preview');
+  if (!FS.analyzePath('/preview').exists) FS.mkdir('/preview');
   quiet = { outputs: [] };
   mod.stopFlag = null;
   try {
+    const [path] = mountInputs(FS, '/preview-in', [{ name, file }]);
     mod.ccall('velmora_run', 'number', ['string', 'string', 'string'], [settingsText({ ...settings, ComboBox3: 2 }), path, '/preview/']);
   } finally {
+    unmountInputs(FS, '/preview-in');
     const stem = (p) => p.slice(p.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '');
     const made = quiet.outputs.find((p) => stem(p) === stem(output)) || quiet.outputs[0];
-    const bytes = made ? readOutput(FS, made) : null;
+    const bytes = made ? takeOutput(FS, made) : null;
     quiet = null;
     clearFolder(FS, '/preview');
-    clearFolder(FS, '/preview-in');
-    postMessage({ type: 'preview', output, bytes }, bytes ? [bytes.buffer] : []);
+    postMessage({ type: 'preview', output, bytes, heap: heapBytes() }, bytes ? [bytes.buffer] : []);
   }
 }
 
@@ -286,6 +354,7 @@ ready.then((m) => {
   mod = m;
   growFilesByDoubling(m.FS);
   streamRunOutputs(m.FS);
+  readInSlices(m.FS);
   postMessage({ type: 'ready' });
   while (pending.length) enqueue(pending.shift());
   warmUp();
