@@ -17,9 +17,9 @@ function contrast(a, b) {
 }
 
 // Above this many segments, the view draws one segment in every few while it moves (and first,
-// while the whole drawing is drawn once it rests): software GL draws about a hundred thousand
-// segments a frame at interactive rates, and takes seconds for millions.
-const SEGMENT_BUDGET = 100000;
+// while the whole drawing is drawn once it rests): software GL draws some 400,000 segments a
+// second, so a moving view of this many keeps near ten frames a second; millions take seconds.
+const SEGMENT_BUDGET = 30000;
 // Segments a frame of the whole drawing at rest: short frames keep the page answering.
 const FRAME_BUDGET = 50000;
 // The camera sees layer 0; the line work of a large drawing waits on another until its frame.
