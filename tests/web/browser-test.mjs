@@ -401,6 +401,25 @@ await stopRun(page, true);
   console.log('drop: the preview takes drops');
 }
 
+// A large drawing grows the worker's memory and the page replaces that worker once it is idle:
+// a file chosen during the run still converts, after the preview the old worker makes.
+{
+  const big = path.join(work, 'plan-1m.jww');
+  check(spawnSync(tool, ['drawing', '1000000', big]).status === 0, 'the large plan is not written');
+  await page.select('#ComboBox3', '0');
+  const input = await page.$('#files');
+  await input.uploadFile(big);
+  await page.waitForFunction(() => document.body.dataset.state === 'running', { timeout: 60000 });
+  await input.uploadFile(paths[0]);
+  const next = path.basename(paths[0]).replace(/\.[^.]*$/, '.dae');
+  const converted = await page
+    .waitForFunction((n) => [...document.querySelectorAll('#downloads a')].some((a) => a.download === n), { timeout: 120000 }, next)
+    .then(() => true, () => false);
+  check(converted, 'a file chosen during a large run is never converted');
+  fs.rmSync(big);
+  console.log('large run: the file chosen during it converted after it');
+}
+
 // Every outcome has its reason: a file of another kind, an empty one, a foreign one and one whose
 // document is larger than the page takes (its limit lowered to 16 MiB); then a next run converts
 // as before.

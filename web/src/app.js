@@ -102,6 +102,7 @@ let running = false;
 let queued = null; // files chosen during a run, converted after it
 let wanted = null; // the output whose preview is asked for
 let previewsAsked = 0; // previews asked of the worker and not yet answered
+let runSent = false; // a run is with the worker and has not ended
 const outputs = []; // {name, output, blob, preview, file}
 let inputs = new Map(); // the run's input path in the worker -> the File, for previews
 let parts = []; // the chunks of the document on its way
@@ -278,6 +279,7 @@ function onWorkerMessage({ data }) {
       break;
     }
     case 'done':
+      runSent = false;
       retireIfLarge(data.heap);
       document.body.dataset.runMs = String(data.ms);
       if (outputs.length) show(outputs[outputs.length - 1]);
@@ -305,6 +307,7 @@ async function show(entry) {
 
 function startWorker() {
   previewsAsked = 0;
+  runSent = false;
   worker = new Worker('./worker.js', { type: 'module' });
   worker.onmessage = onWorkerMessage;
   worker.onerror = (e) => {
@@ -315,8 +318,9 @@ function startWorker() {
 }
 startWorker();
 
+// Only an idle worker goes: a preview or a run sent to it and not yet answered would be lost.
 function retireIfLarge(heap) {
-  if (!(heap > RETIRE_BYTES) || previewsAsked > 0) return;
+  if (!(heap > RETIRE_BYTES) || previewsAsked > 0 || runSent) return;
   worker.terminate();
   startWorker();
 }
@@ -370,6 +374,7 @@ function start(files) {
   stopFlag = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
   const list = taken.map((f) => ({ name: f.name, file: f }));
   worker.postMessage({ files: list, settings: runSettings, stop: stopFlag, limit: MAX_OUTPUT });
+  runSent = true;
 }
 
 // The inputs are emptied after each choice, so that choosing the same files again converts them again.

@@ -198,7 +198,8 @@ function unmountInputs(FS, root) {
 }
 
 // A drawing is read where it lies in slices, whatever the size of the read: each slice is a copy
-// the tab holds until it is collected.
+// the tab holds until it is collected. A file the browser can no longer read (moved or changed
+// since it was chosen) fails as unreadable, and the run goes on.
 const SLICE = 8 << 20;
 function readInSlices(FS) {
   const ops = FS.filesystems.WORKERFS.stream_ops;
@@ -206,7 +207,14 @@ function readInSlices(FS) {
   ops.read = (stream, buffer, offset, length, position) => {
     let done = 0;
     while (done < length) {
-      const n = read(stream, buffer, offset + done, Math.min(SLICE, length - done), position + done);
+      let n;
+      try {
+        n = read(stream, buffer, offset + done, Math.min(SLICE, length - done), position + done);
+      } catch (e) {
+        throw e instanceof FS.ErrnoError ? e : new FS.ErrnoError(EIO);
+      }
+      // Short of the size it had when chosen: the file is no longer what was chosen.
+      if (n <= 0 && position + done < stream.node.size) throw new FS.ErrnoError(EIO);
       if (n <= 0) break;
       done += n;
     }
