@@ -74,9 +74,12 @@ export function parseGlb(buffer) {
   const { json, bin } = chunks(buffer);
   const made = new Map();
   const nodes = json.nodes || [];
-  const build = (index, depth) => {
+  // Each node is placed once: a node under two parents, or under itself, is refused.
+  const placed = new Set();
+  const build = (index) => {
     const n = nodes[index];
-    if (!n || depth > 64) throw new Error('node ' + index + ' is missing or nested too deep');
+    if (!n || placed.has(index)) throw new Error('node ' + index + ' is missing or placed twice');
+    placed.add(index);
     const o = new THREE.Group();
     o.name = n.name || '';
     o.userData = { ...(n.extras || {}) };
@@ -93,11 +96,11 @@ export function parseGlb(buffer) {
       if (p.indices !== undefined) geometry.setIndex(attribute(json, buffer, bin, p.indices));
       o.add(new Kind(geometry, material(json, p.material, p.mode === undefined ? 4 : p.mode, made)));
     }
-    for (const child of n.children || []) o.add(build(child, depth + 1));
+    for (const child of n.children || []) o.add(build(child));
     return o;
   };
   const root = new THREE.Group();
   const scene = (json.scenes || [])[json.scene || 0];
-  for (const index of scene ? scene.nodes || [] : []) root.add(build(index, 0));
+  for (const index of scene ? scene.nodes || [] : []) root.add(build(index));
   return root;
 }
