@@ -199,7 +199,7 @@ function unmountInputs(FS, root) {
 
 // A drawing is read where it lies in slices, whatever the size of the read: each slice is a copy
 // the tab holds until it is collected. A file the browser can no longer read (moved or changed
-// since it was chosen) fails as unreadable, and the run goes on.
+// since it was chosen) fails with a reason, and the run goes on.
 const SLICE = 8 << 20;
 function readInSlices(FS) {
   const ops = FS.filesystems.WORKERFS.stream_ops;
@@ -250,7 +250,7 @@ function run({ files, settings, stop, limit }) {
   postMessage({ type: 'done', failed, ms, heap: heapBytes() });
 }
 
-// A glTF of one input (its name and bytes) with the run's settings, for the 3D view of a COLLADA
+// A glTF of one input (its name and File) with the run's settings, for the 3D view of a COLLADA
 // output. An input with branches has several outputs: the one of the same name is taken.
 function preview({ name, file, output, settings }) {
   const FS = mod.FS;
