@@ -321,13 +321,23 @@ async function stopRun(page, isolated) {
   await page.evaluate(() => document.getElementById('settings').dispatchEvent(new Event('change')));
   check(await page.evaluate(() => self.crossOriginIsolated) === isolated, `stop: the page is ${isolated ? 'not ' : ''}isolated`);
   const input = await page.$('#files');
-  // Plain, the stop comes once a first output is there, so that its preview is asked for after
-  // the stop; the plans keep the run going meanwhile.
+  // Pressed from inside the page, so that a fast run cannot end first. Isolated, as the run
+  // starts; plain, once a first output is there, so that its preview is asked for after the stop.
   const list = isolated ? [plan, ...paths] : [paths[0], plan, plan, plan, plan, ...paths];
+  await page.evaluate((isolated) => {
+    const stop = () => document.getElementById('stop').click();
+    if (isolated) {
+      document.getElementById('files').addEventListener('change', () => setTimeout(stop, 0), { once: true });
+      return;
+    }
+    const seen = new MutationObserver(() => {
+      if (!document.querySelector('#log button.entry')) return;
+      seen.disconnect();
+      stop();
+    });
+    seen.observe(document.getElementById('log'), { childList: true, subtree: true });
+  }, isolated);
   await input.uploadFile(...list);
-  if (isolated) await page.waitForFunction(() => !document.getElementById('stop').disabled, { timeout: 60000 });
-  else await page.waitForFunction(() => document.querySelector('#log button.entry'), { timeout: 60000 });
-  await page.click('#stop');
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 300000 });
   const r = await page.evaluate(() => ({
     lines: [...document.querySelectorAll('#log li')].map((li) => li.textContent),
