@@ -88,6 +88,15 @@ QLabel* NewLabel(const char* name, QWidget* parent) {
     return Named(new QLabel(Caption(name), parent), name);
 }
 
+// Widgets side by side from the left, the rest of the width left empty.
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    return row;
+}
+
 template <typename T>
 T* NewButton(const char* name, QWidget* parent) {
     return Named(new T(Caption(name), parent), name);
@@ -206,13 +215,8 @@ void TForm1::CreateControls() {
     scroll->setWidget(page);
     auto* settings = new QVBoxLayout(page);
 
-    auto* styleRow = new QHBoxLayout;
-    styleRow->addWidget(NewLabel("Label7", page));
     ComboBoxSc1 = NewCombo("ComboBoxSc1", page);
-    styleRow->addWidget(ComboBoxSc1);
-    styleRow->addWidget(NewLabel("Label8", page));
-    styleRow->addStretch(1);
-    settings->addLayout(styleRow);
+    settings->addLayout(Row({NewLabel("Label7", page), ComboBoxSc1, NewLabel("Label8", page)}));
 
     auto* group2 = Named(new QGroupBox(Caption("GroupBox2"), page), "GroupBox2");
     auto* checks = new QGridLayout(group2);
@@ -223,31 +227,18 @@ void TForm1::CreateControls() {
         checks->addWidget(CheckBox[n], (n - 1) / 2, (n - 1) % 2);
     }
     // The shape of the texts' glyphs sits beside the filter that turns texts on.
-    auto* textShape = new QHBoxLayout;
-    textShape->addWidget(NewLabel("Label15", group2));
     ComboBox4 = NewCombo("ComboBox4", group2);
-    textShape->addWidget(ComboBox4);
-    textShape->addStretch(1);
-    checks->addLayout(textShape, 3, 1);
+    checks->addLayout(Row({NewLabel("Label15", group2), ComboBox4}), 3, 1);
     CheckBox[8] = NewButton<QCheckBox>("CheckBox8", group2);
     checks->addWidget(CheckBox[8], 4, 0);
-    auto* colors = new QHBoxLayout;
-    colors->addWidget(NewLabel("Label17", group2));
     ComboBox6 = NewCombo("ComboBox6", group2);
-    colors->addWidget(ComboBox6);
-    colors->addStretch(1);
-    checks->addLayout(colors, 4, 1);
+    checks->addLayout(Row({NewLabel("Label17", group2), ComboBox6}), 4, 1);
     // The width of the bands sits beside the filter that makes lines into them.
     CheckBox[9] = NewButton<QCheckBox>("CheckBox9", group2);
     checks->addWidget(CheckBox[9], 5, 0);
-    auto* width = new QHBoxLayout;
     ComboBox5 = NewCombo("ComboBox5", group2);
-    width->addWidget(ComboBox5);
     Edit[8] = NewNumberEdit("Edit8", group2);
-    width->addWidget(Edit[8]);
-    width->addWidget(NewLabel("Label16", group2));
-    width->addStretch(1);
-    checks->addLayout(width, 5, 1);
+    checks->addLayout(Row({ComboBox5, Edit[8], NewLabel("Label16", group2)}), 5, 1);
     settings->addWidget(group2);
 
     auto* grid = new QGridLayout;
