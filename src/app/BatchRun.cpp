@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "app/FormTable.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "util/Func2.h"
@@ -12,13 +13,6 @@
 namespace velmora {
 
 namespace {
-
-template <typename T>
-T Clamp(T v, T lo, T hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
 
 // Clears a flag when the run ends, however it ends.
 class TRunningGuard {
@@ -130,33 +124,18 @@ void TBatchRun::CaptureSettings() {
                   : f.ComboBox5 == 1 ? TLineWidth::Fixed
                                      : TLineWidth::Pen;
     s.Colors = f.ComboBox6 == 1 ? TColors::Print : TColors::Screen;
-    double width = TextToReal(f.Edit8);
-    if (width <= 0) width = 0.5;
-    s.LineWidthMm = Clamp(width, 0.001, 100.0);
-    f.Edit8 = RealToText(s.LineWidthMm);
 
-    double ten = TextToReal(f.Edit2);
-    if (ten == 0) ten = 1;
-    s.TenSize = Clamp(ten, 0.00001, 10000.0);
-    f.Edit2 = RealToText(s.TenSize);
-
+    // Every number field comes into its range here, and the window shows what was used.
+    s.LineWidthMm = RunNumber("Edit8", f);
+    s.TenSize = RunNumber("Edit2", f);
     s.ArcSepType = 0;
     if (f.RadioButton(6)) s.ArcSepType = 1;
     if (f.RadioButton(7)) s.ArcSepType = 2;
-
-    s.ArcSep = Clamp(TextToInt(f.Edit3), 3, 3600);
-    f.Edit3 = IntToText(s.ArcSep);
-    s.ArcSep1 = Clamp(TextToInt(f.Edit5), 3, 3600);
-    f.Edit5 = IntToText(s.ArcSep1);
-    s.ArcSep2 = Clamp(TextToInt(f.Edit7), 3, 3600);
-    f.Edit7 = IntToText(s.ArcSep2);
-
-    const double degrees = Clamp(TextToReal(f.Edit4), 0.1, 90.0);
-    f.Edit4 = RealToText(degrees);
-    s.ArcSepAng = degrees / 180 * std::numbers::pi;
-
-    s.ArcSepLen = Clamp(TextToReal(f.Edit6), 0.001, 1000.0);
-    f.Edit6 = RealToText(s.ArcSepLen);
+    s.ArcSep = static_cast<int>(RunNumber("Edit3", f));
+    s.ArcSep1 = static_cast<int>(RunNumber("Edit5", f));
+    s.ArcSep2 = static_cast<int>(RunNumber("Edit7", f));
+    s.ArcSepAng = RunNumber("Edit4", f) / 180 * std::numbers::pi;
+    s.ArcSepLen = RunNumber("Edit6", f);
 }
 
 TRunReport TBatchRun::RunProc() {

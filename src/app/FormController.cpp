@@ -3,19 +3,12 @@
 #include <utility>
 
 #include "app/ConversionEngine.h"
+#include "app/FormTable.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "util/Func2.h"
 
 namespace velmora {
-
-namespace {
-
-// The texts a run changes itself: the clamped edits and the folder of the last ask-every-time
-// choice.
-constexpr const char* kRunTexts[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"};
-
-}  // namespace
 
 TFormController::TFormController(IFormView& view, TAppPaths paths,
                                  std::vector<std::string> arguments)
@@ -156,10 +149,11 @@ void TFormController::ShowLogPage() {
 }
 
 void TFormController::FormTextsChanged(const TFormState& st) {
-    const std::string* const texts[] = {&st.Edit2, &st.Edit3, &st.Edit4, &st.Edit5,
-                                        &st.Edit6, &st.Edit7, &st.Edit8};
-    for (size_t i = 0; i < std::size(kRunTexts); ++i)
-        view_.SetText(kRunTexts[i], *texts[i]);
+    // The texts a run changes itself: the number fields it brought into range and the folder
+    // of the last ask-every-time choice.
+    for (const TFormControl& row : FormControls()) {
+        if (row.Type == TSettingType::Number) view_.SetText(row.Name, SettingValue(row, st));
+    }
     view_.SetText("LabelPreFolder", st.LabelPreFolder);
 }
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/FormTable.h"
 #include "util/Func2.h"
 #include "util/JsonWriter.h"
 #include "util/platform/Os.h"
@@ -103,13 +104,13 @@ constexpr TWordsEntry kTexts[] = {
     {"PressAKey", "何かキーを押すとこのウィンドウを閉じます…",
      "Press any key to close this window..."},
     {"NotALineWidth",
-     "off、pen、または 0.001 から 100 までの幅を指定してください（{1} が指定されました）",
-     "expected off, pen or a width from 0.001 to 100, got '{1}'"},
+     "off、pen、または {2} から {3} までの幅を指定してください（{1} が指定されました）",
+     "expected off, pen or a width from {2} to {3}, got '{1}'"},
 };
 static_assert(std::size(kTexts) == static_cast<size_t>(TText::NotALineWidth) + 1,
               "one entry per text, in the order of TText");
 
-// The help of the command line: one entry per option or paragraph, so that an option adds one.
+// The help of the command line before the settings: one entry per option or paragraph.
 constexpr TWords kUsage[] = {
     {"使い方: velmora-cli [オプション] ファイル...\n"
      "Jw_cad の図面とシンボル（.jww .jws .jwc .jwk）を COLLADA（.dae）またはバイナリ "
@@ -134,55 +135,18 @@ constexpr TWords kUsage[] = {
      "      --documents           write to the documents folder\n"},
     {"  （どれもなければ設定ファイルの選択。設定ファイルがなければデスクトップ）\n",
      "  (none of these: the choice of the settings file; without one, the desktop)\n"},
+};
+
+// The help's sections of settings, in the order of THelpSection from Objects on: each heading,
+// then the options of the form table's rows of that section.
+constexpr TWords kUsageSections[] = {
     {"\n変換する要素（on|off）:\n", "\nObjects taken over (on|off):\n"},
-    {"      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
-     "      --hatching=on|off       --points=on|off  --solids=on|off\n",
-     "      --hidden-layers=on|off  --aux=on|off  --dimensions=on|off\n"
-     "      --hatching=on|off       --points=on|off  --solids=on|off\n"},
-    {"      --texts=on|off            文字と寸法値を図形にする（既定は off）\n",
-     "      --texts=on|off            texts and dimension values as glyphs (default off)\n"},
-    {"      --line-types=on|off       線・円弧・寸法線を線種の破線にする（既定は off。\n"
-     "                                ランダム線は実線のまま）\n",
-     "      --line-types=on|off       lines, curves and dimension lines in the dashes of\n"
-     "                                their line types (default off; random lines stay\n"
-     "                                solid)\n"},
-    {"      --line-width=off|pen|MM   線をペン幅か MM（図寸 mm）の幅の面にする。図面の\n"
-     "                                縮尺で大きくなる（既定は off: 線分）\n",
-     "      --line-width=off|pen|MM   lines as flat bands as wide as their pen, or MM\n"
-     "                                paper millimetres, scaled with the drawing\n"
-     "                                (default off: segments)\n"},
-    {"      --colors=screen|print     ペンの画面の色（既定）か図面の印刷の色\n",
-     "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
-     "                                the drawing prints in\n"},
     {"\n出力:\n", "\nOutput:\n"},
-    {"      --format dae|dae-compact|glb\n"
-     "                                COLLADA（既定）、形状ごとに lines 要素が一つの COLLADA、\n"
-     "                                または glTF 2.0 バイナリ\n",
-     "      --format dae|dae-compact|glb\n"
-     "                                COLLADA (default), COLLADA with one lines element\n"
-     "                                per geometry, or glTF 2.0 binary\n"},
     {"\n形状:\n", "\nGeometry:\n"},
-    {"      --scale 1|10|100|1000     座標の倍率\n",
-     "      --scale 1|10|100|1000     coordinate factor\n"},
-    {"      --marker SHAPE            点の形: plus, cross, square, diamond, circle,\n"
-     "                                filled-square, filled-diamond, disc\n",
-     "      --marker SHAPE            plus, cross, square, diamond, circle,\n"
-     "                                filled-square, filled-diamond, disc\n"},
-    {"      --marker-size MM          点の大きさ（図面上の mm）\n",
-     "      --marker-size MM          point-marker size (drawing mm)\n"},
-    {"      --text-shape filled|outline\n"
-     "                                文字を塗った三角形（既定）か輪郭で描く\n",
-     "      --text-shape filled|outline\n"
-     "                                glyphs as filled triangles (default) or as\n"
-     "                                their outlines\n"},
-    {"      --arc-count N             円を N 分割する\n",
-     "      --arc-count N             divide circles into N segments\n"},
-    {"      --arc-angle DEG           一区間をおよそ DEG 度にする\n",
-     "      --arc-angle DEG           about DEG degrees per segment\n"},
-    {"      --arc-length MM           一区間をおよそ図面上の MM mm にする\n",
-     "      --arc-length MM           about MM drawing mm per segment\n"},
-    {"      --arc-min N               最少の分割数（--arc-angle/--arc-length と一緒に）\n",
-     "      --arc-min N               least segment count (with --arc-angle/--arc-length)\n"},
+};
+
+// The help after the settings.
+constexpr TWords kUsageTail[] = {
     {"\nその他:\n", "\nOther:\n"},
     {"      --settings FILE           velmora.dat の代わりに FILE から設定を読む\n",
      "      --settings FILE           read settings from FILE instead of velmora.dat\n"},
@@ -249,6 +213,16 @@ std::string Words(TText key, TLanguage language, std::initializer_list<std::stri
 std::string UsageWords(TLanguage language) {
     std::string out;
     for (const TWords& line : kUsage)
+        out += Pick(line, language);
+    for (size_t i = 0; i < std::size(kUsageSections); ++i) {
+        out += Pick(kUsageSections[i], language);
+        const auto section = static_cast<THelpSection>(i + 1);
+        for (const TFormControl& row : FormControls()) {
+            if (row.Section == section)
+                out += language == TLanguage::Japanese ? row.HelpJa : row.HelpEn;
+        }
+    }
+    for (const TWords& line : kUsageTail)
         out += Pick(line, language);
     return out;
 }

@@ -54,7 +54,7 @@ enum class TText : uint8_t {
     NoTerminalToAsk,    //
     StopNotice,         // the first Ctrl-C was seen
     PressAKey,          // the console closes with the program
-    NotALineWidth,      // {1} what was given
+    NotALineWidth,      // {1} what was given, {2} .. {3} the range of a width
 };
 
 // One entry of the catalogue as a table: the key, then the texts. An exporter (the page's

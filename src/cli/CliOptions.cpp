@@ -1,8 +1,5 @@
 #include "cli/CliOptions.h"
 
-#include <array>
-#include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string_view>
 
@@ -21,17 +18,9 @@ struct TOption {
     THandler Handle;
 };
 
-bool OnOff(const std::string& value, std::optional<bool>& target, std::string& error,
-           TLanguage language) {
-    if (value == "on") {
-        target = true;
-    } else if (value == "off") {
-        target = false;
-    } else {
-        error = Words(TText::OnOrOff, language, {value});
-        return false;
-    }
-    return true;
+// Records a setting by its row's name, as its control would give it.
+void Set(TCliOptions& o, std::string_view name, std::string value) {
+    o.Settings.emplace_back(FindFormControl(name), std::move(value));
 }
 
 bool SetOutput(TCliOptions& o, int button, const std::string& folder, std::string& error) {
@@ -48,52 +37,89 @@ bool SetOutput(TCliOptions& o, int button, const std::string& folder, std::strin
     return true;
 }
 
-bool SetArc(TCliOptions& o, int button, const std::string& value, std::string& error) {
+bool SetArc(TCliOptions& o, int button, std::string& error) {
     if (o.ArcButton != 0 && o.ArcButton != button) {
         error = Words(TText::OneArcChoice, o.Language);
         return false;
     }
     o.ArcButton = button;
-    o.ArcValue = value;
     return true;
 }
 
-// A number, all of the text, within lo .. hi. The window clamps what it is given; an option
-// out of range is a mistake worth telling.
-bool InRange(const std::string& v, const char* loText, const char* hiText, bool integer,
-             std::string& error, TLanguage language) {
-    const double lo = std::strtod(loText, nullptr);
-    const double hi = std::strtod(hiText, nullptr);
-    char* end = nullptr;
-    const double x = v.empty() ? 0 : std::strtod(v.c_str(), &end);
-    const bool number = !v.empty() && end != nullptr && *end == '\0' && std::isfinite(x) &&
-                        (!integer || x == std::floor(x));
-    if (number && x >= lo && x <= hi) return true;
-    error =
-        Words(integer ? TText::NotWholeNumber : TText::NotNumber, language, {v, loText, hiText});
+// A number in the range of the field. The window clamps what it is given; an option out of
+// range is a mistake worth telling.
+bool InRangeOf(const TFormControl& row, const std::string& v, std::string& error,
+               TLanguage language) {
+    if (InRange(row.Range, v)) return true;
+    error = Words(row.Range.Whole ? TText::NotWholeNumber : TText::NotNumber, language,
+                  {v, row.Range.Lo, row.Range.Hi});
     return false;
 }
 
-THandler Flag(int index) {
-    return [index](TCliOptions& o, const std::string& v, std::string& e) {
-        return OnOff(v, o.CheckBox[index], e, o.Language);
+// " plus cross …": the names a list's option takes, for the message that names them.
+std::string Choices(const TFormControl& row) {
+    std::string choices;
+    for (const char* name : row.OptionItems) {
+        choices += ' ';
+        choices += name;
+    }
+    return choices;
+}
+
+// The option of a row that the table describes fully: on|off for a flag, one of its names for
+// a list, a number in range for a number field (which may choose an arc-division mode too).
+THandler FromRow(const TFormControl& row) {
+    return [&row](TCliOptions& o, const std::string& v, std::string& e) {
+        switch (row.Type) {
+            case TSettingType::Flag:
+                if (v != "on" && v != "off") {
+                    e = Words(TText::OnOrOff, o.Language, {v});
+                    return false;
+                }
+                Set(o, row.Name, v == "on" ? "1" : "0");
+                return true;
+            case TSettingType::Choice:
+                for (size_t i = 0; i < row.OptionItems.size(); ++i) {
+                    if (row.OptionItems[i] == v) {
+                        Set(o, row.Name, std::to_string(i));
+                        return true;
+                    }
+                }
+                e = Words(TText::NotOneOf, o.Language, {v, Choices(row)});
+                return false;
+            case TSettingType::Number:
+                if (!InRangeOf(row, v, e, o.Language)) return false;
+                if (row.Selects != 0 && !SetArc(o, row.Selects, e)) return false;
+                Set(o, row.Name, v);
+                return true;
+            default:
+                return false;
+        }
     };
 }
 
-THandler Choice(std::optional<int> TCliOptions::*target, std::vector<std::string> names) {
-    return [target, names](TCliOptions& o, const std::string& v, std::string& e) {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == v) {
-                o.*target = static_cast<int>(i);
-                return true;
-            }
-        }
-        std::string choices;
-        for (const std::string& n : names)
-            choices += " " + n;
-        e = Words(TText::NotOneOf, o.Language, {v, choices});
+// --line-width=off|pen|MM: the check box, the width list and the width in one.
+bool LineWidth(TCliOptions& o, const std::string& v, std::string& e) {
+    if (v == "off" || v == "pen") {
+        Set(o, "CheckBox9", v == "pen" ? "1" : "0");
+        Set(o, "ComboBox5", "0");
+        return true;
+    }
+    const TRange& range = FindFormControl("Edit8")->Range;
+    if (!InRange(range, v)) {
+        e = Words(TText::NotALineWidth, o.Language, {v, range.Lo, range.Hi});
         return false;
-    };
+    }
+    Set(o, "CheckBox9", "1");
+    Set(o, "ComboBox5", "1");
+    Set(o, "Edit8", v);
+    return true;
+}
+
+// --arc-min N: the least count of whichever mode --arc-angle or --arc-length chose.
+bool ArcMin(TCliOptions& o, const std::string& v, std::string& e) {
+    o.ArcMin = v;
+    return InRangeOf(*FindFormControl("Edit5"), v, e, o.Language);
 }
 
 bool Help(TCliOptions& o, const std::string&, std::string&) {
@@ -101,9 +127,9 @@ bool Help(TCliOptions& o, const std::string&, std::string&) {
     return true;
 }
 
-// Adding an option is one entry here (and a line in the catalogue's help, kUsage).
+// The options that are not a setting's, then one per setting of the form table.
 std::vector<TOption> Options() {
-    return {
+    std::vector<TOption> options = {
         {"--help", false, Help},
         {"-h", false, Help},
         {"--version", false,
@@ -135,60 +161,14 @@ std::vector<TOption> Options() {
          [](TCliOptions& o, const std::string&, std::string& e) { return SetOutput(o, 2, "", e); }},
         {"--beside", false,
          [](TCliOptions& o, const std::string&, std::string& e) { return SetOutput(o, 3, "", e); }},
-        {"--hidden-layers", true, Flag(0)},
-        {"--aux", true, Flag(1)},
-        {"--dimensions", true, Flag(2)},
-        {"--hatching", true, Flag(3)},
-        {"--points", true, Flag(4)},
-        {"--solids", true, Flag(5)},
-        {"--texts", true, Flag(6)},
-        {"--scale", true, Choice(&TCliOptions::ComboBox1, {"1", "10", "100", "1000"})},
-        {"--marker", true,
-         Choice(&TCliOptions::ComboBox2, {"plus", "cross", "square", "diamond", "circle",
-                                          "filled-square", "filled-diamond", "disc"})},
-        {"--format", true, Choice(&TCliOptions::ComboBox3, {"dae", "dae-compact", "glb"})},
-        {"--text-shape", true, Choice(&TCliOptions::ComboBox4, {"filled", "outline"})},
-        {"--line-types", true, Flag(7)},
-        {"--line-width", true,
-         [](TCliOptions& o, const std::string& v, std::string& e) {
-             if (v == "off" || v == "pen") {
-                 o.CheckBox[8] = v == "pen";
-                 o.ComboBox5 = 0;
-                 return true;
-             }
-             if (!InRange(v, "0.001", "100", false, e, o.Language)) {
-                 e = Words(TText::NotALineWidth, o.Language, {v});
-                 return false;
-             }
-             o.CheckBox[8] = true;
-             o.ComboBox5 = 1;
-             o.Edit8 = v;
-             return true;
-         }},
-        {"--colors", true, Choice(&TCliOptions::ComboBox6, {"screen", "print"})},
-        {"--marker-size", true,
-         [](TCliOptions& o, const std::string& v, std::string& e) {
-             o.Edit2 = v;
-             return InRange(v, "0.00001", "10000", false, e, o.Language);
-         }},
-        {"--arc-count", true,
-         [](TCliOptions& o, const std::string& v, std::string& e) {
-             return InRange(v, "3", "3600", true, e, o.Language) && SetArc(o, 5, v, e);
-         }},
-        {"--arc-angle", true,
-         [](TCliOptions& o, const std::string& v, std::string& e) {
-             return InRange(v, "0.1", "90", false, e, o.Language) && SetArc(o, 6, v, e);
-         }},
-        {"--arc-length", true,
-         [](TCliOptions& o, const std::string& v, std::string& e) {
-             return InRange(v, "0.001", "1000", false, e, o.Language) && SetArc(o, 7, v, e);
-         }},
-        {"--arc-min", true,
-         [](TCliOptions& o, const std::string& v, std::string& e) {
-             o.ArcMin = v;
-             return InRange(v, "3", "3600", true, e, o.Language);
-         }},
     };
+    for (const TFormControl& row : FormControls()) {
+        if (row.OptionRule == TOptionRule::FromRow)
+            options.push_back({row.Option, true, FromRow(row)});
+    }
+    options.push_back({"--line-width", true, LineWidth});
+    options.push_back({"--arc-min", true, ArcMin});
+    return options;
 }
 
 }  // namespace
@@ -196,30 +176,11 @@ std::vector<TOption> Options() {
 void TCliOptions::ApplyTo(TFormState& state) const {
     if (OutputButton != 0) state.SetRadioButtonFl(OutputButton, true);
     if (OutputButton == 4) state.EditFl1 = AddPathDelimiter(OutputFolder);
-    bool* boxes[9] = {&state.CheckBox1, &state.CheckBox2, &state.CheckBox3,
-                      &state.CheckBox4, &state.CheckBox5, &state.CheckBox6,
-                      &state.CheckBox7, &state.CheckBox8, &state.CheckBox9};
-    for (int i = 0; i < 9; ++i) {
-        if (CheckBox[i]) *boxes[i] = *CheckBox[i];
-    }
-    if (ComboBox1) state.ComboBox1 = *ComboBox1;
-    if (ComboBox2) state.ComboBox2 = *ComboBox2;
-    if (ComboBox3) state.ComboBox3 = *ComboBox3;
-    if (ComboBox4) state.ComboBox4 = *ComboBox4;
-    if (ComboBox5) state.ComboBox5 = *ComboBox5;
-    if (ComboBox6) state.ComboBox6 = *ComboBox6;
-    if (Edit8) state.Edit8 = *Edit8;
-    if (Edit2) state.Edit2 = *Edit2;
+    for (const auto& [row, value] : Settings)
+        SetSettingValue(*row, state, value);
     if (ArcButton != 0) state.SetRadioButton(ArcButton, true);
-    if (ArcButton == 5 && ArcValue) state.Edit3 = *ArcValue;
-    if (ArcButton == 6) {
-        if (ArcValue) state.Edit4 = *ArcValue;
-        if (ArcMin) state.Edit5 = *ArcMin;
-    }
-    if (ArcButton == 7) {
-        if (ArcValue) state.Edit6 = *ArcValue;
-        if (ArcMin) state.Edit7 = *ArcMin;
-    }
+    if (ArcMin && ArcButton == 6) state.Edit5 = *ArcMin;
+    if (ArcMin && ArcButton == 7) state.Edit7 = *ArcMin;
 }
 
 std::optional<TCliOptions> ParseCommandLine(const std::vector<std::string>& args,

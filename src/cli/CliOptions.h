@@ -2,9 +2,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FormState.h"
+#include "app/FormTable.h"
 #include "app/Messages.h"
 
 namespace velmora {
@@ -18,17 +20,10 @@ struct TCliOptions {
     std::optional<std::string> SettingsFile;  // --settings FILE instead of velmora.dat
     int OutputButton = 0;                     // 1..4 as RadioButtonFl1..4; 0: as the file says
     std::string OutputFolder;                 // for OutputButton 4
-    std::optional<bool> CheckBox[9];          // CheckBox1..9
-    std::optional<int> ComboBox1;
-    std::optional<int> ComboBox2;
-    std::optional<int> ComboBox3;  // output format
-    std::optional<int> ComboBox4;  // text shape
-    std::optional<int> ComboBox5;  // line width: the pen's or Edit8
-    std::optional<int> ComboBox6;  // colours
-    std::optional<std::string> Edit2;
-    std::optional<std::string> Edit8;
+    // The settings the options give, in their order: a row of the form table and its value as
+    // its control would give it.
+    std::vector<std::pair<const TFormControl*, std::string>> Settings;
     int ArcButton = 0;  // 5, 6 or 7; 0: as the file says
-    std::optional<std::string> ArcValue;
     std::optional<std::string> ArcMin;
     std::vector<std::string> Files;
     TLanguage Language = TLanguage::English;  // of the errors the parse makes

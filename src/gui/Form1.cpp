@@ -1,5 +1,6 @@
 #include "gui/Form1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 
 #include "app/FormRules.h"
 #include "app/FormTable.h"
+#include "util/Func2.h"
 
 namespace velmora {
 
@@ -113,7 +115,7 @@ QComboBox* NewCombo(const char* name, QWidget* parent) {
 QLineEdit* NewNumberEdit(const char* name, QWidget* parent) {
     const TFormControl& control = *FindFormControl(name);
     const int maxLength = control.MaxLength;
-    auto* edit = Named(new QLineEdit(Q(control.Value(TFormState{})), parent), name);
+    auto* edit = Named(new QLineEdit(Q(SettingValue(control, TFormState{})), parent), name);
     edit->setMaxLength(maxLength);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
     const QString widest(maxLength, QLatin1Char('0'));
@@ -406,65 +408,50 @@ void TForm1::ControlsToState(TFormState& st) const {
     st.Fm1y = y();
     st.Fm1w = width();
     st.Fm1h = height();
-    for (int n = 1; n <= 5; ++n)
-        st.SetRadioButtonFl(n, RadioButtonFl[n]->isChecked());
-    st.EditFl1 = EditFl1->text().toStdString();
-    st.Label1 = Label1->text().toStdString();
-    st.LabelPreFolder = LabelPreFolder->text().toStdString();
-    if (ComboBoxSc1->currentIndex() >= 0) st.gstyle = ComboBoxSc1->currentText().toStdString();
-    bool* const checks[] = {nullptr,       &st.CheckBox1, &st.CheckBox2, &st.CheckBox3,
-                            &st.CheckBox4, &st.CheckBox5, &st.CheckBox6, &st.CheckBox7};
-    for (int n = 1; n <= 7; ++n)
-        *checks[n] = CheckBox[n]->isChecked();
-    st.ComboBox1 = ComboBox1->currentIndex();
-    st.ComboBox2 = ComboBox2->currentIndex();
-    st.ComboBox3 = ComboBox3->currentIndex();
-    st.ComboBox4 = ComboBox4->currentIndex();
-    st.CheckBox8 = CheckBox[8]->isChecked();
-    st.CheckBox9 = CheckBox[9]->isChecked();
-    st.ComboBox5 = ComboBox5->currentIndex();
-    st.ComboBox6 = ComboBox6->currentIndex();
-    st.Edit8 = Edit[8]->text().toStdString();
-    std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
-                                  &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
-    for (int n = 2; n <= 7; ++n)
-        *edits[n] = Edit[n]->text().toStdString();
-    for (int n = 5; n <= 7; ++n)
-        st.SetRadioButton(n, RadioButton[n]->isChecked());
+    for (const TFormControl& row : FormControls()) {
+        if (const std::optional<std::string> value = ControlValue(row))
+            SetSettingValue(row, st, *value);
+    }
 }
 
 void TForm1::StateToControls(const TFormState& st) {
     // An exclusive group cannot show "none checked", which a settings file may ask for.
     groupFl_->setExclusive(false);
-    for (int n = 1; n <= 5; ++n)
-        RadioButtonFl[n]->setChecked(st.RadioButtonFl(n));
-    groupFl_->setExclusive(true);
-    EditFl1->setText(Q(st.EditFl1));
-    Label1->setText(Q(st.Label1));
-    LabelPreFolder->setText(Q(st.LabelPreFolder));
-    ComboBoxSc1->setCurrentIndex(ComboBoxSc1->findText(Q(st.gstyle)));
-    const bool checks[] = {false,        st.CheckBox1, st.CheckBox2, st.CheckBox3,
-                           st.CheckBox4, st.CheckBox5, st.CheckBox6, st.CheckBox7};
-    for (int n = 1; n <= 7; ++n)
-        CheckBox[n]->setChecked(checks[n]);
-    // An index outside the items leaves no item selected.
-    ComboBox1->setCurrentIndex(st.ComboBox1);
-    ComboBox2->setCurrentIndex(st.ComboBox2);
-    ComboBox3->setCurrentIndex(st.ComboBox3);
-    ComboBox4->setCurrentIndex(st.ComboBox4);
-    CheckBox[8]->setChecked(st.CheckBox8);
-    CheckBox[9]->setChecked(st.CheckBox9);
-    ComboBox5->setCurrentIndex(st.ComboBox5);
-    ComboBox6->setCurrentIndex(st.ComboBox6);
-    Edit[8]->setText(Q(st.Edit8));
-    const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
-                                        &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
-    for (int n = 2; n <= 7; ++n)
-        Edit[n]->setText(Q(*edits[n]));
     groupArc_->setExclusive(false);
-    for (int n = 5; n <= 7; ++n)
-        RadioButton[n]->setChecked(st.RadioButton(n));
+    for (const TFormControl& row : FormControls())
+        SetControlValue(row, SettingValue(row, st));
+    groupFl_->setExclusive(true);
     groupArc_->setExclusive(true);
+}
+
+std::optional<std::string> TForm1::ControlValue(const TFormControl& row) const {
+    const auto* widget =
+        row.Type == TSettingType::None ? nullptr : findChild<QWidget*>(Q(row.Name));
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->isChecked() ? "1" : "0";
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text().toStdString();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+        if (!row.Items.empty()) return std::to_string(combo->currentIndex());
+        // A list of names (the styles) keeps its setting while nothing is chosen.
+        if (combo->currentIndex() >= 0) return combo->currentText().toStdString();
+    }
+    return std::nullopt;
+}
+
+void TForm1::SetControlValue(const TFormControl& row, const std::string& value) {
+    auto* widget = row.Type == TSettingType::None ? nullptr : findChild<QWidget*>(Q(row.Name));
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setChecked(value == "1");
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(Q(value));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(Q(value));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // An index outside the items leaves no item selected.
+        combo->setCurrentIndex(row.Items.empty() ? combo->findText(Q(value)) : TextToInt(value));
+    }
 }
 
 std::string TForm1::Text(std::string_view name) const {

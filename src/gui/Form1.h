@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/AppPaths.h"
 #include "app/FormController.h"
 #include "app/FormState.h"
+#include "app/FormTable.h"
 #include "gui/FormDialogs.h"
 
 class QButtonGroup;
@@ -78,6 +80,11 @@ class TForm1 final : public QMainWindow, private IFormView {
     void PlaceWindow(const TFormState& st) override;
     void AcceptDrops() override;
     void CloseLater() override;
+
+    // A setting's control by the table's name: its value as SettingValue writes it, nullopt
+    // for a row without a control here (or a list of names with nothing chosen); and setting it.
+    std::optional<std::string> ControlValue(const TFormControl& row) const;
+    void SetControlValue(const TFormControl& row, const std::string& value);
 
     IFormDialogs& dialogs_;
     TFormController controller_;

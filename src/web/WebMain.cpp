@@ -17,6 +17,7 @@
 #include "app/BatchRun.h"
 #include "app/ConversionEngine.h"
 #include "app/FormState.h"
+#include "app/FormTable.h"
 #include "app/Messages.h"
 #include "util/CodePage.h"
 #include "util/Func2.h"
@@ -67,9 +68,14 @@ class TWebPlatform final : public velmora::IPlatform {
     }
     void ProcessEvents() override {}
     void FormTextsChanged(const velmora::TFormState& f) override {
-        const std::string lines = "Edit2=" + f.Edit2 + "\nEdit3=" + f.Edit3 + "\nEdit4=" + f.Edit4 +
-                                  "\nEdit5=" + f.Edit5 + "\nEdit6=" + f.Edit6 +
-                                  "\nEdit7=" + f.Edit7;
+        std::string lines;
+        for (const velmora::TFormControl& row : velmora::FormControls()) {
+            if (row.Type != velmora::TSettingType::Number) continue;
+            if (!lines.empty()) lines += '\n';
+            lines += row.Name;
+            lines += '=';
+            lines += velmora::SettingValue(row, f);
+        }
         PostUsed(lines.c_str());
     }
     void ClearLog() override {}
@@ -98,8 +104,9 @@ class TWebPlatform final : public velmora::IPlatform {
     bool stopped_ = false;
 };
 
-// "key=value" lines into the form state; unknown keys are ignored, missing ones keep the
-// defaults of a first start.
+// "key=value" lines into the form state, each key a setting of the form table the page shows;
+// unknown keys are ignored, missing ones keep the defaults of a first start. The page keeps its
+// arc-division buttons as one value, "RadioButton" (the number of the checked one), and
 // "Language" (ja or en) picks the words of the reasons.
 void ApplySettings(const std::string& text, velmora::TFormState& f, velmora::TLanguage& language) {
     std::istringstream in(text);
@@ -109,29 +116,11 @@ void ApplySettings(const std::string& text, velmora::TFormState& f, velmora::TLa
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
         const std::string value = line.substr(eq + 1);
-        const int n = velmora::TextToInt(value);
-        bool* const boxes[] = {&f.CheckBox1, &f.CheckBox2, &f.CheckBox3, &f.CheckBox4, &f.CheckBox5,
-                               &f.CheckBox6, &f.CheckBox7, &f.CheckBox8, &f.CheckBox9};
-        std::string* const edits[] = {&f.Edit2, &f.Edit3, &f.Edit4, &f.Edit5,
-                                      &f.Edit6, &f.Edit7, &f.Edit8};
-        if (key.size() == 9 && key.rfind("CheckBox", 0) == 0 && key[8] >= '1' && key[8] <= '9') {
-            *boxes[key[8] - '1'] = n != 0;
-        } else if (key.size() == 5 && key.rfind("Edit", 0) == 0 && key[4] >= '2' && key[4] <= '8') {
-            *edits[key[4] - '2'] = value;
-        } else if (key == "ComboBox1") {
-            f.ComboBox1 = n;
-        } else if (key == "ComboBox2") {
-            f.ComboBox2 = n;
-        } else if (key == "ComboBox3") {
-            f.ComboBox3 = n;
-        } else if (key == "ComboBox4") {
-            f.ComboBox4 = n;
-        } else if (key == "ComboBox5") {
-            f.ComboBox5 = n;
-        } else if (key == "ComboBox6") {
-            f.ComboBox6 = n;
+        const velmora::TFormControl* row = velmora::FindFormControl(key);
+        if (row != nullptr && row->Page) {
+            velmora::SetSettingValue(*row, f, value);
         } else if (key == "RadioButton") {
-            f.SetRadioButton(n, true);
+            f.SetRadioButton(velmora::TextToInt(value), true);
         } else if (key == "Language") {
             language = value == "en" ? velmora::TLanguage::English : velmora::TLanguage::Japanese;
         }

@@ -115,13 +115,6 @@ constexpr TControlDef kControls[] = {
      TCS_BOTTOM | WS_TABSTOP},
 };
 
-constexpr int kFlIds[] = {
-    0, IdRadioButtonFl1, IdRadioButtonFl2, IdRadioButtonFl3, IdRadioButtonFl4, IdRadioButtonFl5};
-constexpr int kCheckIds[] = {0,           IdCheckBox1, IdCheckBox2, IdCheckBox3,
-                             IdCheckBox4, IdCheckBox5, IdCheckBox6, IdCheckBox7};
-constexpr int kEditIds[] = {0, 0, IdEdit2, IdEdit3, IdEdit4, IdEdit5, IdEdit6, IdEdit7};
-constexpr int kArcIds[] = {0, 0, 0, 0, 0, IdRadioButton5, IdRadioButton6, IdRadioButton7};
-
 const TFormControl& Shared(const TControlDef& d) {
     return *FindFormControl(d.Name);
 }
@@ -156,6 +149,8 @@ TWindowClass ClassOf(TControlKind kind) {
                     WS_EX_CLIENTEDGE};
         case TControlKind::Status:
             return {STATUSCLASSNAMEW, SBARS_SIZEGRIP, 0};
+        case TControlKind::None:  // the window lays out no such row
+            break;
     }
     return {L"STATIC", 0, 0};
 }
@@ -338,7 +333,7 @@ void TWinForm::CreateControls() {
             // Numbers only: no input method, and short.
             SendMessageW(Control(d.Id), EM_SETLIMITTEXT, shared.MaxLength, 0);
             ImmAssociateContext(Control(d.Id), nullptr);
-            SetText(d.Id, shared.Value(defaults));
+            SetText(d.Id, SettingValue(shared, defaults));
         }
     }
     ShowStatus("");
@@ -497,65 +492,55 @@ void TWinForm::ControlsToState(TFormState& st) const {
     st.Fm1y = frame.top;
     st.Fm1w = MulDiv(frame.right - frame.left, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi_));
     st.Fm1h = MulDiv(frame.bottom - frame.top, USER_DEFAULT_SCREEN_DPI, static_cast<int>(dpi_));
-    for (int n = 1; n <= 5; ++n)
-        st.SetRadioButtonFl(n, Checked(kFlIds[n]));
-    st.EditFl1 = Text(IdEditFl1);
-    st.Label1 = Text(IdLabel1);
-    st.LabelPreFolder = Text(IdLabelPreFolder);
-    if (SendMessageW(Control(IdComboBoxSc1), CB_GETCURSEL, 0, 0) >= 0)
-        st.gstyle = Text(IdComboBoxSc1);
-    bool* const checks[] = {nullptr,       &st.CheckBox1, &st.CheckBox2, &st.CheckBox3,
-                            &st.CheckBox4, &st.CheckBox5, &st.CheckBox6, &st.CheckBox7};
-    for (int n = 1; n <= 7; ++n)
-        *checks[n] = Checked(kCheckIds[n]);
-    auto selected = [this](int id) {
-        return static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
-    };
-    st.ComboBox1 = selected(IdComboBox1);
-    st.ComboBox2 = selected(IdComboBox2);
-    st.ComboBox3 = selected(IdComboBox3);
-    st.ComboBox4 = selected(IdComboBox4);
-    st.CheckBox8 = Checked(IdCheckBox8);
-    st.CheckBox9 = Checked(IdCheckBox9);
-    st.ComboBox5 = selected(IdComboBox5);
-    st.ComboBox6 = selected(IdComboBox6);
-    st.Edit8 = Text(IdEdit8);
-    std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
-                                  &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
-    for (int n = 2; n <= 7; ++n)
-        *edits[n] = Text(kEditIds[n]);
-    for (int n = 5; n <= 7; ++n)
-        st.SetRadioButton(n, Checked(kArcIds[n]));
+    for (const TControlDef& d : kControls) {
+        if (const std::optional<std::string> value = ControlValue(d.Id, Shared(d)))
+            SetSettingValue(Shared(d), st, *value);
+    }
 }
 
 void TWinForm::StateToControls(const TFormState& st) {
-    for (int n = 1; n <= 5; ++n)
-        SetChecked(kFlIds[n], st.RadioButtonFl(n));
-    SetText(IdEditFl1, st.EditFl1);
-    SetText(IdLabel1, st.Label1);
-    SetText(IdLabelPreFolder, st.LabelPreFolder);
-    SendMessageW(Control(IdComboBoxSc1), CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(Wide(st.gstyle).c_str()));
-    const bool checks[] = {false,        st.CheckBox1, st.CheckBox2, st.CheckBox3,
-                           st.CheckBox4, st.CheckBox5, st.CheckBox6, st.CheckBox7};
-    for (int n = 1; n <= 7; ++n)
-        SetChecked(kCheckIds[n], checks[n]);
-    // An index outside the items leaves no item selected.
-    SendMessageW(Control(IdComboBox1), CB_SETCURSEL, st.ComboBox1, 0);
-    SendMessageW(Control(IdComboBox2), CB_SETCURSEL, st.ComboBox2, 0);
-    SendMessageW(Control(IdComboBox3), CB_SETCURSEL, st.ComboBox3, 0);
-    SendMessageW(Control(IdComboBox4), CB_SETCURSEL, st.ComboBox4, 0);
-    SetChecked(IdCheckBox8, st.CheckBox8);
-    SetChecked(IdCheckBox9, st.CheckBox9);
-    SendMessageW(Control(IdComboBox5), CB_SETCURSEL, st.ComboBox5, 0);
-    SendMessageW(Control(IdComboBox6), CB_SETCURSEL, st.ComboBox6, 0);
-    SetText(IdEdit8, st.Edit8);
-    const std::string* const edits[] = {nullptr,   nullptr,   &st.Edit2, &st.Edit3,
-                                        &st.Edit4, &st.Edit5, &st.Edit6, &st.Edit7};
-    for (int n = 2; n <= 7; ++n)
-        SetText(kEditIds[n], *edits[n]);
-    for (int n = 5; n <= 7; ++n)
-        SetChecked(kArcIds[n], st.RadioButton(n));
+    for (const TControlDef& d : kControls)
+        SetControlValue(d.Id, Shared(d), SettingValue(Shared(d), st));
+}
+
+std::optional<std::string> TWinForm::ControlValue(int id, const TFormControl& row) const {
+    if (row.Type == TSettingType::None) return std::nullopt;
+    switch (row.Kind) {
+        case TControlKind::Radio:
+        case TControlKind::Check:
+            return Checked(id) ? "1" : "0";
+        case TControlKind::Combo: {
+            const auto selected = static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
+            if (!row.Items.empty()) return std::to_string(selected);
+            // A list of names (the styles) keeps its setting while nothing is chosen.
+            if (selected >= 0) return Text(id);
+            return std::nullopt;
+        }
+        default:
+            return Text(id);
+    }
+}
+
+void TWinForm::SetControlValue(int id, const TFormControl& row, const std::string& value) {
+    if (row.Type == TSettingType::None) return;
+    switch (row.Kind) {
+        case TControlKind::Radio:
+        case TControlKind::Check:
+            SetChecked(id, value == "1");
+            break;
+        case TControlKind::Combo:
+            // An index outside the items leaves no item selected.
+            if (row.Items.empty()) {
+                SendMessageW(Control(id), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(Wide(value).c_str()));
+            } else {
+                SendMessageW(Control(id), CB_SETCURSEL, TextToInt(value), 0);
+            }
+            break;
+        default:
+            SetText(id, value);
+            break;
+    }
 }
 
 void TWinForm::ShowPage(int page) {

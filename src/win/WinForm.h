@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/AppPaths.h"
 #include "app/FormController.h"
 #include "app/FormState.h"
+#include "app/FormTable.h"
 #include "win/WinDialogs.h"
 #include "win/WinSupport.h"
 
@@ -146,6 +148,10 @@ class TWinForm final : private IFormView {
     std::string StatusText() const;
     bool Checked(int id) const;
     void SetChecked(int id, bool checked);
+    // The control id of a setting's row: its value as SettingValue writes it, nullopt for a row
+    // that holds no setting (or a list of names with nothing chosen); and setting it.
+    std::optional<std::string> ControlValue(int id, const TFormControl& row) const;
+    void SetControlValue(int id, const TFormControl& row, const std::string& value);
 
     // IFormView
     void ControlsToState(TFormState& st) const override;

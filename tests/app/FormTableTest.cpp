@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -48,11 +50,111 @@ TEST(FormTableTest, PageModuleCarriesCaptionsItemsAndTheStateDefaults) {
              "  ComboBox3: 0,",
              "  Edit2: \"1\",",
              "  Edit3: \"12\",",
-             "  ComboBoxSc1: \"Windows\",",
+             "  Edit8: \"0.5\",",
          }) {
         EXPECT_NE(script.find(std::string(line) + "\n"), std::string::npos) << line;
     }
-    EXPECT_EQ(script.find("Label1:"), std::string::npos);  // no caption, no setting
+    // Settings the page does not show have no default there.
+    const std::string defaults = script.substr(script.find("export const DEFAULTS"));
+    for (const char* absent : {"ComboBoxSc1:", "RadioButtonFl1:", "EditFl1:", "Fm1x:", "Label1:"})
+        EXPECT_EQ(defaults.find(absent), std::string::npos) << absent;
+    EXPECT_EQ(script.find("Label1:"), std::string::npos);  // no caption either
+}
+
+TEST(FormTableTest, EverySettingHasOneLineAndTheFieldItsTypeNeeds) {
+    std::set<int> lines;
+    for (const TFormControl& c : FormControls()) {
+        SCOPED_TRACE(c.Name);
+        const int fields = (c.FlagField != nullptr) + (c.IntField != nullptr) +
+                           (c.TextField != nullptr) + (c.Radio != TRadioGroup::None);
+        if (c.Type == TSettingType::None) {
+            EXPECT_EQ(fields, 0);
+            EXPECT_EQ(c.Line, 0);
+            continue;
+        }
+        EXPECT_EQ(fields, 1);
+        EXPECT_TRUE(lines.insert(c.Line).second) << c.Line;
+        switch (c.Type) {
+            case TSettingType::Flag:
+                EXPECT_TRUE(c.FlagField != nullptr || c.Button != 0);
+                break;
+            case TSettingType::Integer:
+            case TSettingType::Choice:
+                EXPECT_NE(c.IntField, nullptr);
+                break;
+            default:
+                EXPECT_NE(c.TextField, nullptr);
+                break;
+        }
+        EXPECT_EQ(c.Type == TSettingType::Number, c.Range.Lo != nullptr);
+        if (c.OptionRule == TOptionRule::FromRow && c.Type == TSettingType::Choice) {
+            EXPECT_EQ(c.OptionItems.size(), c.Items.size());
+        }
+    }
+    // The file has no gaps: line n is the n-th setting.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(*lines.begin(), 1);
+    EXPECT_EQ(*lines.rbegin(), static_cast<int>(lines.size()));
+}
+
+TEST(FormTableTest, ValuesRoundTripThroughEverySetting) {
+    TFormState changed;
+    changed.SetRadioButtonFl(3, true);
+    changed.SetRadioButton(7, true);
+    changed.CheckBox1 = false;
+    changed.CheckBox9 = true;
+    changed.ComboBox6 = 1;
+    changed.Edit8 = "2.25";
+    changed.EditFl1 = "/出力/";
+    changed.Fm1w = 640;
+    TFormState copy;
+    for (const TFormControl& c : FormControls())
+        SetSettingValue(c, copy, SettingValue(c, changed));
+    EXPECT_EQ(copy, changed);
+    // A radio button set to "0" unchecks itself only.
+    SetSettingValue(*FindFormControl("RadioButtonFl1"), copy, "0");
+    EXPECT_TRUE(copy.RadioButtonFl(3));
+    SetSettingValue(*FindFormControl("RadioButtonFl3"), copy, "0");
+    EXPECT_FALSE(copy.RadioButtonFl(3));
+}
+
+TEST(FormTableTest, RunNumberUnsetsClampsAndShowsWhatItUsed) {
+    struct TCase {
+        const char* Name;
+        const char* Typed;
+        double Used;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"Edit2", "0", 1, "1"},           {"Edit2", "", 1, "1"},
+        {"Edit2", "-3", 0.00001, "1E-5"}, {"Edit2", "1e9", 10000, "10000"},
+        {"Edit8", "-1", 0.5, "0.5"},      {"Edit8", "abc", 0.5, "0.5"},
+        {"Edit8", "500", 100, "100"},     {"Edit8", "0.0001", 0.001, "0.001"},
+        {"Edit3", "2", 3, "3"},           {"Edit3", "x", 3, "3"},
+        {"Edit3", "4000", 3600, "3600"},  {"Edit5", "24", 24, "24"},
+        {"Edit7", "99999", 3600, "3600"}, {"Edit4", "0", 0.1, "0.1"},
+        {"Edit4", "45", 45, "45"},        {"Edit6", "2000", 1000, "1000"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " " + c.Typed);
+        TFormState state;
+        SetSettingValue(*FindFormControl(c.Name), state, c.Typed);
+        EXPECT_DOUBLE_EQ(RunNumber(c.Name, state), c.Used);
+        EXPECT_EQ(SettingValue(*FindFormControl(c.Name), state), c.Shown);
+    }
+}
+
+TEST(FormTableTest, InRangeTakesOnlyWholeNumbersWithinTheBounds) {
+    const TRange& count = FindFormControl("Edit3")->Range;
+    const TRange& width = FindFormControl("Edit8")->Range;
+    const std::tuple<const TRange*, const char*, bool> cases[] = {
+        {&count, "3", true},      {&count, "3600", true},  {&count, "2", false},
+        {&count, "3601", false},  {&count, "12.5", false}, {&count, "", false},
+        {&count, "12abc", false}, {&width, "0.001", true}, {&width, "1e-4", false},
+        {&width, "100", true},    {&width, "inf", false},  {&width, "nan", false},
+    };
+    for (const auto& [range, text, expected] : cases)
+        EXPECT_EQ(InRange(*range, text), expected) << text;
 }
 
 }  // namespace

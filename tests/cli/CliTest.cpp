@@ -320,7 +320,8 @@ TEST(CliOptions, ArcModesAndUntouchedState) {
     for (int i = 0; i < 8; ++i) {
         o = ParseCommandLine({"--marker", markers[i]}, error);
         ASSERT_TRUE(o);
-        EXPECT_EQ(o->ComboBox2, i);
+        o->ApplyTo(s);
+        EXPECT_EQ(s.ComboBox2, i);
     }
     const char* formats[] = {"dae", "dae-compact", "glb"};
     for (int i = 0; i < 3; ++i) {
@@ -342,6 +343,85 @@ TEST(CliOptions, ArcModesAndUntouchedState) {
     EXPECT_EQ(s.ComboBox4, 0);
     EXPECT_FALSE(ParseCommandLine({"--texts=yes"}, error));
     EXPECT_FALSE(ParseCommandLine({"--text-shape=1"}, error));
+}
+
+// Every option the form table describes sets its setting as its control would, and refuses
+// what its control could not hold, naming the range.
+TEST(CliOptions, EveryTableOptionSetsItsSettingAndRefusesTheRest) {
+    std::string error;
+    int options = 0;
+    for (const TFormControl& row : FormControls()) {
+        if (row.OptionRule != TOptionRule::FromRow) continue;
+        SCOPED_TRACE(row.Option);
+        ++options;
+        std::vector<std::pair<std::string, std::string>> good;  // option value, setting value
+        std::string bad = "maybe";
+        switch (row.Type) {
+            case TSettingType::Flag:
+                good = {{"on", "1"}, {"off", "0"}};
+                break;
+            case TSettingType::Choice:
+                for (size_t i = 0; i < row.OptionItems.size(); ++i)
+                    good.emplace_back(row.OptionItems[i], std::to_string(i));
+                break;
+            case TSettingType::Number:
+                good = {{row.Range.Lo, row.Range.Lo}, {row.Range.Hi, row.Range.Hi}};
+                bad = "1e12";
+                break;
+            default:
+                ADD_FAILURE() << "no option rule for this type";
+        }
+        for (const auto& [given, value] : good) {
+            const auto o = ParseCommandLine({std::string(row.Option) + "=" + given}, error);
+            ASSERT_TRUE(o) << given << ": " << error;
+            TFormState s;
+            s.SetRadioButton(5, true);
+            o->ApplyTo(s);
+            EXPECT_EQ(SettingValue(row, s), value) << given;
+            if (row.Selects != 0) {
+                EXPECT_TRUE(s.RadioButton(row.Selects));
+            }
+        }
+        EXPECT_FALSE(ParseCommandLine({std::string(row.Option) + "=" + bad}, error));
+        EXPECT_EQ(error.rfind(std::string(row.Option) + ": ", 0), 0u) << error;
+        if (row.Type == TSettingType::Number) {
+            EXPECT_NE(error.find(row.Range.Lo), std::string::npos) << error;
+            EXPECT_NE(error.find(row.Range.Hi), std::string::npos) << error;
+        }
+    }
+    EXPECT_GE(options, 15);
+}
+
+TEST(CliOptions, HelpListsEveryOptionOfTheTable) {
+    for (const TLanguage language : {TLanguage::Japanese, TLanguage::English}) {
+        const std::string help = UsageText(language);
+        for (const TFormControl& row : FormControls()) {
+            if (row.Option != nullptr) {
+                EXPECT_NE(help.find(row.Option), std::string::npos) << row.Option;
+            }
+        }
+    }
+}
+
+TEST(CliOptions, LineWidthSetsBandsAndTheWidthWithinItsRange) {
+    std::string error;
+    TFormState s;
+    auto o = ParseCommandLine({"--line-width=2.5"}, error);
+    ASSERT_TRUE(o) << error;
+    o->ApplyTo(s);
+    EXPECT_TRUE(s.CheckBox9);
+    EXPECT_EQ(s.ComboBox5, 1);
+    EXPECT_EQ(s.Edit8, "2.5");
+    o = ParseCommandLine({"--line-width=off"}, error);
+    ASSERT_TRUE(o);
+    o->ApplyTo(s);
+    EXPECT_FALSE(s.CheckBox9);
+    EXPECT_EQ(s.ComboBox5, 0);
+    EXPECT_FALSE(ParseCommandLine({"--line-width=500"}, error));
+    EXPECT_NE(error.find("0.001"), std::string::npos) << error;
+    EXPECT_NE(error.find("100"), std::string::npos) << error;
+    EXPECT_FALSE(ParseCommandLine({"--arc-count=3", "--arc-angle=5"}, error));
+    EXPECT_FALSE(ParseCommandLine({"--arc-min=2", "--arc-angle=5"}, error));
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST_F(Form1Test, ControlsShowTheTableAndTheDefaults) {
     const TFormState defaults;
     for (const TFormControl& c : FormControls()) {
         SCOPED_TRACE(c.Name);
+        if (c.Kind == TControlKind::None) continue;  // kept, never shown
         const std::string name = c.Kind == TControlKind::Status ? "StatusBar1Panel" : c.Name;
         auto* widget = Find<QWidget>(name.c_str());
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -138,13 +139,13 @@ TEST_F(Form1Test, ControlsShowTheTableAndTheDefaults) {
                                                        : std::string(c.Caption));
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text().toStdString(), c.Caption);
-            if (c.Value) {
-                EXPECT_EQ(button->isChecked(), c.Value(defaults) == "1");
+            if (c.Type != TSettingType::None) {
+                EXPECT_EQ(button->isChecked(), SettingValue(c, defaults) == "1");
             }
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             EXPECT_EQ(group->title().toStdString(), c.Caption);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            EXPECT_EQ(edit->text().toStdString(), c.Value(defaults));
+            EXPECT_EQ(edit->text().toStdString(), SettingValue(c, defaults));
             if (c.MaxLength > 0) {
                 EXPECT_EQ(edit->maxLength(), c.MaxLength);
             }
@@ -153,7 +154,7 @@ TEST_F(Form1Test, ControlsShowTheTableAndTheDefaults) {
             ASSERT_EQ(combo->count(), static_cast<int>(c.Items.size()));
             for (int i = 0; i < combo->count(); ++i)
                 EXPECT_EQ(combo->itemText(i).toStdString(), c.Items[i]);
-            EXPECT_EQ(std::to_string(combo->currentIndex()), c.Value(defaults));
+            EXPECT_EQ(std::to_string(combo->currentIndex()), SettingValue(c, defaults));
         } else if (auto* pages = qobject_cast<QTabWidget*>(widget)) {
             ASSERT_EQ(pages->count(), static_cast<int>(c.Items.size()));
             for (int i = 0; i < pages->count(); ++i)

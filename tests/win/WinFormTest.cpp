@@ -214,6 +214,7 @@ TEST_F(WinFormTest, ControlsShowTheTableAndTheDefaults) {
     const TFormState defaults;
     for (const TFormControl& c : FormControls()) {
         SCOPED_TRACE(c.Name);
+        if (c.Kind == TControlKind::None) continue;  // kept, never shown
         HWND control = form.Control(c.Name);
         ASSERT_NE(control, nullptr);
         const int id = GetDlgCtrlID(control);
@@ -224,7 +225,7 @@ TEST_F(WinFormTest, ControlsShowTheTableAndTheDefaults) {
             case TControlKind::Combo:
                 if (!c.Items.empty()) {
                     EXPECT_EQ(Items(id), std::vector<std::string>(c.Items.begin(), c.Items.end()));
-                    EXPECT_EQ(std::to_string(Selected(id)), c.Value(defaults));
+                    EXPECT_EQ(std::to_string(Selected(id)), SettingValue(c, defaults));
                 }
                 break;
             case TControlKind::Pages:
@@ -239,14 +240,14 @@ TEST_F(WinFormTest, ControlsShowTheTableAndTheDefaults) {
                 }
                 break;
             case TControlKind::Edit:
-                EXPECT_EQ(Text(id), c.Value(defaults));
+                EXPECT_EQ(Text(id), SettingValue(c, defaults));
                 if (c.MaxLength > 0) {
                     EXPECT_EQ(SendMessageW(control, EM_GETLIMITTEXT, 0, 0), c.MaxLength);
                 }
                 break;
             case TControlKind::Radio:
             case TControlKind::Check:
-                EXPECT_EQ(Checked(id), c.Value(defaults) == "1");
+                EXPECT_EQ(Checked(id), SettingValue(c, defaults) == "1");
                 EXPECT_EQ(Text(id), c.Caption);
                 break;
             case TControlKind::Label:

@@ -48,15 +48,16 @@ function showCaptions() {
   const known = new Set([...form.querySelectorAll('[name]')].map((el) => el.name));
   const more = $('more');
   for (const name of Object.keys(DEFAULTS)) {
-    if (known.has(name) || name === 'RadioButton' || !/^(CheckBox|ComboBox|Edit)\d+$/.test(name)) continue;
+    if (known.has(name) || name === 'RadioButton') continue;
     const label = document.createElement('label');
     let field;
     if (table.ITEMS[name]) {
       field = document.createElement('select');
       table.ITEMS[name].forEach((text, i) => field.add(new Option(text, String(i))));
     } else {
+      // A flag's default is a number, a number field's the text it starts with.
       field = document.createElement('input');
-      field.type = name.startsWith('CheckBox') ? 'checkbox' : 'text';
+      field.type = typeof DEFAULTS[name] === 'number' ? 'checkbox' : 'text';
     }
     field.name = name;
     label.append(field, ' ', table.CAPTIONS[name] || name);
