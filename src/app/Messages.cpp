@@ -12,40 +12,35 @@ namespace velmora {
 
 namespace {
 
-// One text per language; the English texts are those the command line has always printed.
-struct TWords {
-    const char* Japanese;
-    const char* English;
-};
-
-std::string Pick(const TWords& w, TLanguage language) {
+std::string Pick(const TWordsEntry& w, TLanguage language) {
     return language == TLanguage::Japanese ? w.Japanese : w.English;
 }
 
-// The words of the reasons that need no fact of the file.
-constexpr TWords kPlain[] = {
-    {"", ""},                                                                    // None
-    {"ファイルが見つかりません", "cannot be read (No such file or directory)"},  // Missing
-    {"ファイルを開けません。ほかのプログラムが使用中の可能性があります",
-     "cannot be read (in use by another program)"},                            // InUse
-    {"ファイルを読む権限がありません", "cannot be read (Permission denied)"},  // Denied
-    {"ファイルを読めません", "cannot be read"},                                // Unreadable
-    {"空のファイルです", "empty file"},                                        // Empty
-    {"", ""},                                                                  // NotThisKind
-    {"", ""},                                                                  // UnsupportedVersion
-    {"", ""},                                                                  // NoReader
-    {"メモリが足りません", "out of memory"},                                   // OutOfMemory
-    {"", ""},                                                                  // Damaged
-    {"", ""},                                                                  // Budget
-    {"出力ファイル名の枝番がすべて使われています",
-     "every branch number of the output name is taken"},  // BranchesTaken
-    {"出力ファイルを作成できません", ""},                 // OutputNotCreatable
-    {"書き込み中に同じ名前のファイルが作られました",
-     "the output name was taken while writing"},           // NameTakenWhileWriting
-    {"出力ファイルを書き込めません", ""},                  // WriteFailed
-    {"中断しました", "stopped"},                           // Stopped
-    {"内部エラーです", "internal error"},                  // Internal
-    {"変換できる図形がありません", "nothing to convert"},  // NothingToConvert
+// The words of the reasons that need no fact of the file, in the order of TReason; the ones
+// that weave facts in are in kTexts.
+constexpr TWordsEntry kPlain[] = {
+    {"None", "", ""},
+    {"Missing", "ファイルが見つかりません", "cannot be read (No such file or directory)"},
+    {"InUse", "ファイルを開けません。ほかのプログラムが使用中の可能性があります",
+     "cannot be read (in use by another program)"},
+    {"Denied", "ファイルを読む権限がありません", "cannot be read (Permission denied)"},
+    {"Unreadable", "ファイルを読めません", "cannot be read"},
+    {"Empty", "空のファイルです", "empty file"},
+    {"NotThisKind", "", ""},
+    {"UnsupportedVersion", "", ""},
+    {"NoReader", "", ""},
+    {"OutOfMemory", "メモリが足りません", "out of memory"},
+    {"Damaged", "", ""},
+    {"Budget", "", ""},
+    {"BranchesTaken", "出力ファイル名の枝番がすべて使われています",
+     "every branch number of the output name is taken"},
+    {"OutputNotCreatable", "出力ファイルを作成できません", ""},
+    {"NameTakenWhileWriting", "書き込み中に同じ名前のファイルが作られました",
+     "the output name was taken while writing"},
+    {"WriteFailed", "出力ファイルを書き込めません", ""},
+    {"Stopped", "中断しました", "stopped"},
+    {"Internal", "内部エラーです", "internal error"},
+    {"NothingToConvert", "変換できる図形がありません", "nothing to convert"},
 };
 static_assert(std::size(kPlain) == static_cast<size_t>(TReason::NothingToConvert) + 1,
               "one entry per reason, in the order of TReason");
@@ -106,13 +101,49 @@ constexpr TWordsEntry kTexts[] = {
     {"NotALineWidth",
      "off、pen、または {2} から {3} までの幅を指定してください（{1} が指定されました）",
      "expected off, pen or a width from {2} to {3}, got '{1}'"},
+    {"Converted", "変換完了", "converted"},
+    {"ConvertedNothing", "変換完了（変換できる図形がありません）",
+     "converted (nothing to convert)"},
+    {"PartialBudget", "変換完了（図形が多すぎるため一部を省きました）",
+     "converted (too many shapes: a part was left out)"},
+    {"PartialDamaged", "変換完了（ファイルが壊れています。読めた部分だけを変換しました）",
+     "converted (the file is damaged: what could be read was converted)"},
+    {"Failed", "変換失敗", "failed"},
+    {"Skipped", "未変換", "skipped"},
+    {"WithReason", "{1}（{2}）", "{1} ({2})"},
+    {"NotThisKindReason", "{1} ファイルではありません", "not a {1} file"},
+    {"VersionReason", "対応していないバージョンです: {1}", "unsupported version {1}"},
+    {"NoReaderReason", "{1} ファイルは読めません", "no reader for {1} files"},
+    {"DamagedReason", "ファイルが壊れています（{1} バイト目、{2}）。読めた部分だけを変換しました",
+     "damaged at byte {1} ({2}); converted what was read"},
+    {"GlyphBudget", "図形が多すぎるため一部を省きました（{1}）",
+     "the {1} left out the rest of the texts"},
+    {"BlockBudget", "図形が多すぎるため一部を省きました（{1}）",
+     "the {1} stopped the block explosion; converted what was read"},
+    {"FolderNotWritable",
+     "フォルダ「{1}」に書き込めません（{2}）。ほかの出力フォルダを選んでください。",
+     "Cannot write into the folder \"{1}\": {2}. Choose another output folder."},
+    {"GlbScaleIgnored",
+     "glTF はメートル単位と決まっているため、座標の倍率 ×{1} は glTF には適用しません",
+     "glTF is in metres by definition: the coordinate factor x{1} does not apply to glTF"},
+    {"FontMissing",
+     "フォント {1} が見つかりません。その書体の文字は変換しません（プログラムと同じフォルダの "
+     "fonts に置いてください）",
+     "font {1} not found: the texts of its face are not converted (put it into the folder fonts "
+     "beside the program)"},
+    {"FontsMissing",
+     "フォント {1} が見つかりません。その書体の文字は変換しません（プログラムと同じフォルダの "
+     "fonts に置いてください）",
+     "fonts {1} not found: the texts of their faces are not converted (put them into the folder "
+     "fonts beside the program)"},
 };
-static_assert(std::size(kTexts) == static_cast<size_t>(TText::NotALineWidth) + 1,
+static_assert(std::size(kTexts) == static_cast<size_t>(TText::FontsMissing) + 1,
               "one entry per text, in the order of TText");
 
 // The help of the command line before the settings: one entry per option or paragraph.
-constexpr TWords kUsage[] = {
-    {"使い方: velmora-cli [オプション] ファイル...\n"
+constexpr TWordsEntry kUsage[] = {
+    {"Usage",
+     "使い方: velmora-cli [オプション] ファイル...\n"
      "Jw_cad の図面とシンボル（.jww .jws .jwc .jwk）を COLLADA（.dae）またはバイナリ "
      "glTF（.glb）に\n"
      "変換します。\n"
@@ -124,44 +155,49 @@ constexpr TWords kUsage[] = {
      "binary glTF (.glb).\n"
      "Settings come from velmora.dat beside the program (never written by this program);\n"
      "the options below override them for this run.\n"},
-    {"\n出力フォルダ:\n", "\nOutput folder:\n"},
-    {"  -o, --output DIR          DIR に出力（あるフォルダに限ります）\n",
+    {"OutputFolderHeading", "\n出力フォルダ:\n", "\nOutput folder:\n"},
+    {"Output", "  -o, --output DIR          DIR に出力（あるフォルダに限ります）\n",
      "  -o, --output DIR          write into DIR (it must exist)\n"},
-    {"      --beside              元のファイルと同じフォルダに出力\n",
+    {"Beside", "      --beside              元のファイルと同じフォルダに出力\n",
      "      --beside              write beside each source file\n"},
-    {"      --desktop             デスクトップに出力\n",
+    {"Desktop", "      --desktop             デスクトップに出力\n",
      "      --desktop             write to the desktop folder\n"},
-    {"      --documents           ドキュメントに出力\n",
+    {"Documents", "      --documents           ドキュメントに出力\n",
      "      --documents           write to the documents folder\n"},
-    {"  （どれもなければ設定ファイルの選択。設定ファイルがなければデスクトップ）\n",
+    {"OutputDefault",
+     "  （どれもなければ設定ファイルの選択。設定ファイルがなければデスクトップ）\n",
      "  (none of these: the choice of the settings file; without one, the desktop)\n"},
 };
 
 // The help's sections of settings, in the order of THelpSection from Objects on: each heading,
 // then the options of the form table's rows of that section.
-constexpr TWords kUsageSections[] = {
-    {"\n変換する要素（on|off）:\n", "\nObjects taken over (on|off):\n"},
-    {"\n出力:\n", "\nOutput:\n"},
-    {"\n形状:\n", "\nGeometry:\n"},
+constexpr TWordsEntry kUsageSections[] = {
+    {"ObjectsHeading", "\n変換する要素（on|off）:\n", "\nObjects taken over (on|off):\n"},
+    {"OutputHeading", "\n出力:\n", "\nOutput:\n"},
+    {"GeometryHeading", "\n形状:\n", "\nGeometry:\n"},
 };
 
 // The help after the settings.
-constexpr TWords kUsageTail[] = {
-    {"\nその他:\n", "\nOther:\n"},
-    {"      --settings FILE           velmora.dat の代わりに FILE から設定を読む\n",
+constexpr TWordsEntry kUsageTail[] = {
+    {"OtherHeading", "\nその他:\n", "\nOther:\n"},
+    {"Settings", "      --settings FILE           velmora.dat の代わりに FILE から設定を読む\n",
      "      --settings FILE           read settings from FILE instead of velmora.dat\n"},
-    {"      --info FILE...            ファイルごとに中身を JSON 一行で表示する（変換はしない）\n",
+    {"Info",
+     "      --info FILE...            ファイルごとに中身を JSON 一行で表示する（変換はしない）\n",
      "      --info FILE...            print one JSON line per file with what it holds\n"
      "                                (nothing is converted)\n"},
-    {"      -h, --help, /?            この説明を表示する\n"
+    {"HelpVersion",
+     "      -h, --help, /?            この説明を表示する\n"
      "      --version                 版を表示する\n",
      "      -h, --help, /?            show this help\n"
      "      --version                 show the version\n"},
-    {"\nファイル名の * と ? は Windows でも展開します。見つからないファイル、当てはまるファイルが\n"
+    {"Patterns",
+     "\nファイル名の * と ? は Windows でも展開します。見つからないファイル、当てはまるファイルが\n"
      "ないパターン、フォルダ、読めないファイルは変換失敗と数えます。\n",
      "\n* and ? in file names are expanded on Windows too. A missing file, a pattern that matches\n"
      "nothing, a folder or an unreadable file counts as a failed file.\n"},
-    {"\nCtrl+C を押すと次のファイルの前で止まり、もう一度押すとすぐに終了します。\n"
+    {"Stop",
+     "\nCtrl+C を押すと次のファイルの前で止まり、もう一度押すとすぐに終了します。\n"
      "終了コード: 0 すべて変換、1 変換失敗があった、2 使い方の誤りまたは変換の前に終了、\n"
      "3 一部だけ変換したファイルがあった（壊れている、または図形が多すぎる。1 が優先）、130 "
      "中断。\n",
@@ -194,7 +230,7 @@ std::span<const TWordsEntry> WordsTable() {
 
 std::string Words(TText key, TLanguage language, std::initializer_list<std::string_view> facts) {
     const TWordsEntry& e = kTexts[static_cast<size_t>(key)];
-    const std::string_view text = language == TLanguage::Japanese ? e.Japanese : e.English;
+    const std::string text = Pick(e, language);
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const size_t n = i + 2 < text.size() && text[i] == '{' && text[i + 2] == '}'
@@ -212,7 +248,7 @@ std::string Words(TText key, TLanguage language, std::initializer_list<std::stri
 
 std::string UsageWords(TLanguage language) {
     std::string out;
-    for (const TWords& line : kUsage)
+    for (const TWordsEntry& line : kUsage)
         out += Pick(line, language);
     for (size_t i = 0; i < std::size(kUsageSections); ++i) {
         out += Pick(kUsageSections[i], language);
@@ -222,7 +258,7 @@ std::string UsageWords(TLanguage language) {
                 out += language == TLanguage::Japanese ? row.HelpJa : row.HelpEn;
         }
     }
-    for (const TWords& line : kUsageTail)
+    for (const TWordsEntry& line : kUsageTail)
         out += Pick(line, language);
     return out;
 }
@@ -238,31 +274,27 @@ std::string OutcomeLineWords(const std::string& src, const TFileResult& result,
     if (result.Status != TFileStatus::Failed) return words;
     const std::string reason = ReasonWords(src, result, language);
     if (reason.empty()) return words;
-    return language == TLanguage::Japanese ? words + "（" + reason + "）"
-                                           : words + " (" + reason + ")";
+    return Words(TText::WithReason, language, {words, reason});
 }
 
 std::string OutcomeWords(const TFileResult& result, TLanguage language) {
-    const bool ja = language == TLanguage::Japanese;
     switch (result.Status) {
         case TFileStatus::Converted:
-            if (result.Reason == TReason::NothingToConvert)
-                return ja ? "変換完了（変換できる図形がありません）"
-                          : "converted (nothing to convert)";
-            return ja ? "変換完了" : "converted";
+            return Words(result.Reason == TReason::NothingToConvert ? TText::ConvertedNothing
+                                                                    : TText::Converted,
+                         language);
         case TFileStatus::Partial:
-            if (result.Damage.Kind == TDamage::TKind::Budget ||
-                result.Damage.Kind == TDamage::TKind::Glyphs)
-                return ja ? "変換完了（図形が多すぎるため一部を省きました）"
-                          : "converted (too many shapes: a part was left out)";
-            return ja ? "変換完了（ファイルが壊れています。読めた部分だけを変換しました）"
-                      : "converted (the file is damaged: what could be read was converted)";
+            return Words(result.Damage.Kind == TDamage::TKind::Budget ||
+                                 result.Damage.Kind == TDamage::TKind::Glyphs
+                             ? TText::PartialBudget
+                             : TText::PartialDamaged,
+                         language);
         case TFileStatus::Failed:
-            return ja ? "変換失敗" : "failed";
+            return Words(TText::Failed, language);
         case TFileStatus::Skipped:
             break;
     }
-    return ja ? "未変換" : "skipped";
+    return Words(TText::Skipped, language);
 }
 
 std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage language) {
@@ -271,23 +303,20 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
     const std::string plain = Pick(kPlain[static_cast<size_t>(r.Reason)], language);
     switch (r.Reason) {
         case TReason::NotThisKind:
-            return ja ? ext + " ファイルではありません" : "not a " + ext + " file";
+            return Words(TText::NotThisKindReason, language, {ext});
         case TReason::UnsupportedVersion:
-            return ja ? "対応していないバージョンです: " + IntToText(r.Version)
-                      : "unsupported version " + IntToText(r.Version);
+            return Words(TText::VersionReason, language, {IntToText(r.Version)});
         case TReason::NoReader:
-            return ja ? ext + " ファイルは読めません" : "no reader for " + ext + " files";
+            return Words(TText::NoReaderReason, language, {ext});
         case TReason::Damaged:
-            return ja ? "ファイルが壊れています（" +
-                            IntToText(static_cast<int64_t>(r.Damage.Offset)) + " バイト目、" +
-                            r.Damage.What + "）。読めた部分だけを変換しました"
-                      : "damaged at byte " + IntToText(static_cast<int64_t>(r.Damage.Offset)) +
-                            " (" + r.Damage.What + "); converted what was read";
+            return Words(TText::DamagedReason, language,
+                         {IntToText(static_cast<int64_t>(r.Damage.Offset)), r.Damage.What});
         case TReason::Budget:
-            if (ja) return "図形が多すぎるため一部を省きました（" + r.Damage.What + "）";
-            if (r.Damage.Kind == TDamage::TKind::Glyphs)
-                return "the " + r.Damage.What + " left out the rest of the texts";
-            return "the " + r.Damage.What + " stopped the block explosion; converted what was read";
+            return Words(
+                r.Damage.Kind == TDamage::TKind::Glyphs ? TText::GlyphBudget : TText::BlockBudget,
+                language, {r.Damage.What});
+        // The system's or the writer's words follow; the English lines are those the command
+        // line has always printed.
         case TReason::OutputNotCreatable:
             if (ja) return WithDetail(plain + ": " + r.Target, r.Detail);
             return "cannot create " + r.Target + (r.Detail.empty() ? "" : ": " + r.Detail);
@@ -308,21 +337,11 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
 
 std::string FolderNotWritableWords(const std::string& target, const std::string& systemText,
                                    TLanguage language) {
-    const std::string folder = ExtractFilePath(target);
-    if (language == TLanguage::Japanese)
-        return "フォルダ「" + folder + "」に書き込めません（" + systemText +
-               "）。ほかの出力フォルダを選んでください。";
-    return "Cannot write into the folder \"" + folder + "\": " + systemText +
-           ". Choose another output folder.";
+    return Words(TText::FolderNotWritable, language, {ExtractFilePath(target), systemText});
 }
 
 std::string GlbScaleIgnoredWords(double factor, TLanguage language) {
-    const std::string f = RealToText(factor);
-    if (language == TLanguage::Japanese)
-        return "glTF はメートル単位と決まっているため、座標の倍率 ×" + f +
-               " は glTF には適用しません";
-    return "glTF is in metres by definition: the coordinate factor x" + f +
-           " does not apply to glTF";
+    return Words(TText::GlbScaleIgnored, language, {RealToText(factor)});
 }
 
 std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage language) {
@@ -331,17 +350,7 @@ std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage l
         if (!names.empty()) names += ", ";
         names += f;
     }
-    if (language == TLanguage::Japanese)
-        return "フォント " + names +
-               " が見つかりません。その書体の文字は変換しません（プログラムと同じフォルダの fonts "
-               "に置いてください）";
-    if (files.size() == 1)
-        return "font " + names +
-               " not found: the texts of its face are not converted (put it into the folder "
-               "fonts beside the program)";
-    return "fonts " + names +
-           " not found: the texts of their faces are not converted (put them into the folder "
-           "fonts beside the program)";
+    return Words(files.size() == 1 ? TText::FontMissing : TText::FontsMissing, language, {names});
 }
 
 }  // namespace velmora
@@ -351,7 +360,7 @@ namespace velmora {
 
 namespace {
 
-constexpr TPageWord kPageWords[] = {
+constexpr TWordsEntry kPageWords[] = {
     {"title", "Jw_cad図面の変換", "Converting Jw_cad drawings"},
     {"private",
      "ファイルはこのパソコンの外へ送られません。変換はすべてこのブラウザーの中で行われます。",
@@ -404,7 +413,7 @@ constexpr TPageWord kPageWords[] = {
 
 }  // namespace
 
-std::span<const TPageWord> PageWords() {
+std::span<const TWordsEntry> PageWords() {
     return kPageWords;
 }
 
@@ -413,11 +422,11 @@ std::string PageWordsScript() {
         "// Made from the message catalogue when the page is built.\nexport const WORDS = {";
     for (const TLanguage language : {TLanguage::Japanese, TLanguage::English}) {
         out += language == TLanguage::Japanese ? "\n  ja: {" : "\n  en: {";
-        for (const TPageWord& w : kPageWords) {
+        for (const TWordsEntry& w : kPageWords) {
             out += "\n    ";
             out += w.Key;
             out += ": ";
-            AppendJsonString(out, language == TLanguage::Japanese ? w.Japanese : w.English);
+            AppendJsonString(out, Pick(w, language));
             out += ',';
         }
         out += "\n  },";

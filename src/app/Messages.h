@@ -55,6 +55,25 @@ enum class TText : uint8_t {
     StopNotice,         // the first Ctrl-C was seen
     PressAKey,          // the console closes with the program
     NotALineWidth,      // {1} what was given, {2} .. {3} the range of a width
+    // The outcome of a file, as the log ends its line.
+    Converted,         //
+    ConvertedNothing,  // converted, but nothing of it gives geometry
+    PartialBudget,     // a budget left a part out
+    PartialDamaged,    // the file is damaged: what was read was converted
+    Failed,            //
+    Skipped,           //
+    WithReason,        // {1} the outcome, {2} the reason
+    // Reasons that weave in facts of the file.
+    NotThisKindReason,  // {1} the extension
+    VersionReason,      // {1} the version
+    NoReaderReason,     // {1} the extension
+    DamagedReason,      // {1} the byte, {2} what stopped the reading
+    GlyphBudget,        // {1} the budget
+    BlockBudget,        // {1} the budget
+    FolderNotWritable,  // {1} the folder, {2} the system's words
+    GlbScaleIgnored,    // {1} the factor
+    FontMissing,        // {1} the file
+    FontsMissing,       // {1} the files
 };
 
 // One entry of the catalogue as a table: the key, then the texts. An exporter (the page's
@@ -107,16 +126,9 @@ std::string FontsMissingWords(const std::vector<std::string>& files, TLanguage l
 // ---- The page that converts in the browser ----
 namespace velmora {
 
-// One text of the page, keyed by what it tells. A text may hold {1}, {2} and {3}, which the
-// page fills with counts or names.
-struct TPageWord {
-    const char* Key;
-    const char* Japanese;
-    const char* English;
-};
-
-// Every text only the page shows, in both languages.
-std::span<const TPageWord> PageWords();
+// Every text only the page shows, in both languages, keyed by what it tells. A text may hold
+// {1}, {2} and {3}, which the page fills with counts or names.
+std::span<const TWordsEntry> PageWords();
 
 // The page's texts as a JavaScript module, made when the page is built:
 // `export const WORDS = {ja: {key: "…"}, en: {key: "…"}};`.

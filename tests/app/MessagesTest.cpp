@@ -77,7 +77,7 @@ TEST(Messages, TheLanguageFollowsTheSystemsNameAndEveryTextHasBoth) {
 // module the page imports holds them by key in each language.
 TEST(Messages, PageWordsComeInBothLanguagesAsAModule) {
     std::set<std::string> keys;
-    for (const TPageWord& w : PageWords()) {
+    for (const TWordsEntry& w : PageWords()) {
         SCOPED_TRACE(w.Key);
         EXPECT_TRUE(keys.insert(w.Key).second);
         EXPECT_NE(*w.Japanese, '\0');
