@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collada/SaveDae.h"
@@ -18,6 +22,17 @@ struct TDamage {
     size_t Offset = 0;  // File: the byte where reading stopped
     std::string What;   // short English text: what stopped the reading, or which budget
 };
+
+// The kinds of input the program reads, one reader each, by their lower-cased extensions.
+// Conversion and --info find a file's reader through this one table.
+enum class TKindId : uint8_t { Jww, Jws, Jwc, Jwk };
+inline constexpr std::array<std::string_view, 4> kKindExtensions = {".jww", ".jws", ".jwc", ".jwk"};
+// The kind of a lower-cased extension with its "."; none when no reader takes it.
+inline std::optional<TKindId> KindOfExtension(std::string_view extLower) {
+    for (size_t i = 0; i < kKindExtensions.size(); ++i)
+        if (kKindExtensions[i] == extLower) return static_cast<TKindId>(i);
+    return std::nullopt;
+}
 
 // One input kind (".jww", ".jws", ".jwc", ".jwk"): its reader together with the attribute
 // and conversion steps the batch run calls, in this order, for a file that passed FileCheck.
