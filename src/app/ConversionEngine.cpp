@@ -65,9 +65,10 @@ class TFileKind final : public IFileKind {
             if (const TReadError& error = reader_.Error(); error.Reason == TReason::Budget) {
                 damage_.Kind = TDamage::TKind::Budget;
                 damage_.What = error.Words;
-            } else if (const std::string glyphs = engine_.Conv.BudgetStop(); !glyphs.empty()) {
-                damage_.Kind = TDamage::TKind::Glyphs;
-                damage_.What = glyphs;
+            } else if (const std::string stop = engine_.Conv.BudgetStop(); !stop.empty()) {
+                damage_.Kind = engine_.Conv.TextTally().budgetHit ? TDamage::TKind::Glyphs
+                                                                  : TDamage::TKind::Dashes;
+                damage_.What = stop;
             }
         }
         freeConverted_();

@@ -15,9 +15,10 @@
 namespace velmora {
 
 // Why a drawing was converted only in part: its reading stopped early, the explosion of its
-// blocks hit a budget, or its texts the glyph budget. Kind None for a clean file.
+// blocks hit a budget, its texts the glyph budget, or its line types the dash budget (the rest
+// of the lines drawn continuous). Kind None for a clean file.
 struct TDamage {
-    enum class TKind { None, File, Budget, Glyphs };
+    enum class TKind { None, File, Budget, Glyphs, Dashes };
     TKind Kind = TKind::None;
     size_t Offset = 0;  // File: the byte where reading stopped
     std::string What;   // short English text: what stopped the reading, or which budget

@@ -277,6 +277,9 @@ std::string OutcomeWords(const TFileResult& result, TLanguage language) {
                           : "converted (nothing to convert)";
             return ja ? "変換完了" : "converted";
         case TFileStatus::Partial:
+            if (result.Damage.Kind == TDamage::TKind::Dashes)
+                return ja ? "変換完了（破線が多すぎるため残りの線を実線にしました）"
+                          : "converted (too many dashes: the rest of the lines drawn solid)";
             if (result.Damage.Kind == TDamage::TKind::Budget ||
                 result.Damage.Kind == TDamage::TKind::Glyphs)
                 return ja ? "変換完了（図形が多すぎるため一部を省きました）"
@@ -310,6 +313,10 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
                       : "damaged at byte " + IntToText(static_cast<int64_t>(r.Damage.Offset)) +
                             " (" + r.Damage.What + "); converted what was read";
         case TReason::Budget:
+            if (r.Damage.Kind == TDamage::TKind::Dashes) {
+                return ja ? "破線が多すぎるため残りの線を実線にしました（" + r.Damage.What + "）"
+                          : "the " + r.Damage.What + " drew the rest of the lines solid";
+            }
             if (ja) return "図形が多すぎるため一部を省きました（" + r.Damage.What + "）";
             if (r.Damage.Kind == TDamage::TKind::Glyphs)
                 return "the " + r.Damage.What + " left out the rest of the texts";
