@@ -1,7 +1,8 @@
 // libFuzzer harness from bytes to written documents: the bytes are read as each of the four
 // kinds through the engine the program converts with, and whatever a reader accepts is
-// converted with fixed settings and written as COLLADA, compact COLLADA and glTF. A writer
-// that fails on a writable folder for a converted list is a fault, so it aborts.
+// converted with settings the input's last bytes pick (texts, line types and bands among them)
+// and written as COLLADA, compact COLLADA and glTF. A writer that fails on a writable folder
+// for a converted list is a fault, so it aborts.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzSettings.h"
 #include "app/ConversionEngine.h"
 
 namespace {
@@ -40,9 +42,11 @@ const fs::path& WorkFolder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& dir = WorkFolder();
-    velmora::TConversionEngine engine(dir.string() + "/");
+    // One engine for every input, as for every file of a run: the fonts are read once.
+    static velmora::TConversionEngine engine(dir.string() + "/");
+    velmora::fuzz::LowerBudgets(engine.Conv);
     velmora::TConvertSettings settings;
-    settings.CB6 = true;  // filled solids too, so that triangles reach the writers
+    velmora::fuzz::PickSettings(settings, data, size);
     for (const char* ext : {".jww", ".jws", ".jwc", ".jwk"}) {
         const std::string src = (dir / (std::string("in") + ext)).string();
         {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzSettings.h"
 #include "attr/GraAttribute.h"
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
@@ -18,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     jwk.SetGAttLayer(att);
     velmora::TFigList fig;
     velmora::TConverter conv(fig, att);
-    const uint8_t pick = size > 0 ? data[0] : 0;
-    conv.Settings.CB2 = (pick & 2) != 0;
-    conv.Settings.CB3 = (pick & 4) != 0;
-    conv.Settings.CB4 = (pick & 8) != 0;
-    conv.Settings.CB5 = (pick & 16) != 0;
+    // The input's last bytes pick the settings, so that both sides of every filter and each
+    // kind of text, line type, band and colour are reached.
+    velmora::fuzz::PickSettings(conv.Settings, data, size);
+    velmora::fuzz::LowerBudgets(conv);
+    conv.SetGlyphs(conv.Settings.Texts ? velmora::fuzz::InstalledGlyphs() : nullptr);
     conv.DataTransJWK(jwk);
     jwk.DataFree();
     return 0;

@@ -15,67 +15,20 @@ namespace velmora {
 
 namespace {
 
-// The readers name their last failure in two ways.
-const std::string& ReaderError(const TJwcData& r) {
-    return r.ErrorText();
-}
-const std::string& ReaderError(const TJwkData& r) {
-    return r.ErrorText();
-}
-const std::string& ReaderError(const TJwwData& r) {
-    return r.LastError();
-}
-const std::string& ReaderError(const TJwsData& r) {
-    return r.LastError();
-}
-size_t ReaderErrorOffset(const TJwcData& r) {
-    return r.ErrorOffset();
-}
-size_t ReaderErrorOffset(const TJwkData& r) {
-    return r.ErrorOffset();
-}
-size_t ReaderErrorOffset(const TJwwData& r) {
-    return r.LastErrorOffset();
-}
-size_t ReaderErrorOffset(const TJwsData& r) {
-    return r.LastErrorOffset();
-}
-// Only Windows drawings have blocks to explode.
-std::string BudgetStop(const TJwcData&) {
-    return {};
-}
-std::string BudgetStop(const TJwkData&) {
-    return {};
-}
-std::string BudgetStop(const TJwwData& r) {
-    return r.BudgetStop;
-}
-std::string BudgetStop(const TJwsData& r) {
-    return r.BudgetStop;
-}
-
-// Windows readers hold arrays of a drawing's size; once converted they are given back, so
-// that the document is written with the memory of the list alone. DOS drawings are small.
-void FreeConverted(TJwwData& r) {
-    r.EntitiesFree();
-}
-void FreeConverted(TJwsData& r) {
-    r.EntitiesFree();
-}
-void FreeConverted(TJwcData&) {}
-void FreeConverted(TJwkData&) {}
-
 // One input kind as the batch run sees it: the reader's check and read, and the attribute and
 // conversion steps that differ between kinds.
 template <typename TReader>
 class TFileKind final : public IFileKind {
   public:
-    TFileKind(TConversionEngine& engine, TReader& reader, std::function<void()> resetAttributes,
-              std::function<void()> convert)
+    // freeConverted gives back what the reader holds once converted, or does nothing.
+    TFileKind(
+        TConversionEngine& engine, TReader& reader, std::function<void()> resetAttributes,
+        std::function<void()> convert, std::function<void()> freeConverted = [] {})
         : engine_(engine),
           reader_(reader),
           resetAttributes_(std::move(resetAttributes)),
-          convert_(std::move(convert)) {}
+          convert_(std::move(convert)),
+          freeConverted_(std::move(freeConverted)) {}
 
     TFileCheck FileCheck(const std::string& src) override { return reader_.FileCheck(src); }
     bool FileIn(const std::string& src) override {
@@ -83,12 +36,13 @@ class TFileKind final : public IFileKind {
         engine_.SourceName = src;
         damage_ = TDamage{};
         const bool whole = reader_.FileIn(src);
+        const TReadError& error = reader_.Error();
         // Memory, not the file, stopped the reading: the file fails for want of memory.
-        if (!whole && ReaderError(reader_) == kMemoryRefused) throw std::bad_alloc();
+        if (error.Reason == TReason::OutOfMemory) throw std::bad_alloc();
         if (!whole) {
             damage_.Kind = TDamage::TKind::File;
-            damage_.Offset = ReaderErrorOffset(reader_);
-            damage_.What = ReaderError(reader_);
+            damage_.Offset = error.Offset;
+            damage_.What = error.Words;
             if (damage_.What.empty()) damage_.What = "File I/O Error";
         }
         return whole;
@@ -108,16 +62,16 @@ class TFileKind final : public IFileKind {
         }
         // A cut file is the first thing to report; a budget only for a whole file.
         if (damage_.Kind == TDamage::TKind::None) {
-            const std::string budget = BudgetStop(reader_);
-            if (!budget.empty()) {
+            if (const TReadError& error = reader_.Error(); error.Reason == TReason::Budget) {
                 damage_.Kind = TDamage::TKind::Budget;
-                damage_.What = budget;
-            } else if (const std::string glyphs = engine_.Conv.BudgetStop(); !glyphs.empty()) {
-                damage_.Kind = TDamage::TKind::Glyphs;
-                damage_.What = glyphs;
+                damage_.What = error.Words;
+            } else if (const std::string stop = engine_.Conv.BudgetStop(); !stop.empty()) {
+                damage_.Kind = engine_.Conv.TextTally().budgetHit ? TDamage::TKind::Glyphs
+                                                                  : TDamage::TKind::Dashes;
+                damage_.What = stop;
             }
         }
-        FreeConverted(reader_);
+        freeConverted_();
     }
     TDamage Damage() const override { return damage_; }
 
@@ -126,6 +80,7 @@ class TFileKind final : public IFileKind {
     TReader& reader_;
     std::function<void()> resetAttributes_;
     std::function<void()> convert_;
+    std::function<void()> freeConverted_;
     TDamage damage_;
 };
 
@@ -150,20 +105,22 @@ TConversionEngine::TConversionEngine(const std::string& tempFolder,
     JWS.BindImageExr = false;
 
     const auto otherReset = [this] { ResetAttributesForOtherFile(gAtt); };
-    jww_ = std::make_unique<TFileKind<TJwwData>>(
+    // Windows readers hold arrays of a drawing's size; once converted they are given back, so
+    // that the document is written with the memory of the list alone. DOS drawings are small.
+    kinds_[static_cast<size_t>(TKindId::Jww)] = std::make_unique<TFileKind<TJwwData>>(
         *this, JWW,
         [this] {
             ResetAttributesForJwwFile(gAtt);
             JWW.FileColorSet(gAtt);
             JWW.FileLtypeSet(gAtt);
         },
-        [this] { Conv.DataTransJWW(JWW); });
-    jws_ = std::make_unique<TFileKind<TJwsData>>(*this, JWS, otherReset,
-                                                 [this] { Conv.DataTransJWS(JWS); });
-    jwc_ = std::make_unique<TFileKind<TJwcData>>(*this, JWC, otherReset,
-                                                 [this] { Conv.DataTransJWC(JWC); });
-    jwk_ = std::make_unique<TFileKind<TJwkData>>(*this, JWK, otherReset,
-                                                 [this] { Conv.DataTransJWK(JWK); });
+        [this] { Conv.DataTransJWW(JWW); }, [this] { JWW.EntitiesFree(); });
+    kinds_[static_cast<size_t>(TKindId::Jws)] = std::make_unique<TFileKind<TJwsData>>(
+        *this, JWS, otherReset, [this] { Conv.DataTransJWS(JWS); }, [this] { JWS.EntitiesFree(); });
+    kinds_[static_cast<size_t>(TKindId::Jwc)] = std::make_unique<TFileKind<TJwcData>>(
+        *this, JWC, otherReset, [this] { Conv.DataTransJWC(JWC); });
+    kinds_[static_cast<size_t>(TKindId::Jwk)] = std::make_unique<TFileKind<TJwkData>>(
+        *this, JWK, otherReset, [this] { Conv.DataTransJWK(JWK); });
 }
 
 TConversionEngine::~TConversionEngine() {
@@ -171,11 +128,8 @@ TConversionEngine::~TConversionEngine() {
 }
 
 IFileKind* TConversionEngine::Kind(const std::string& extLower) {
-    if (extLower == ".jww") return jww_.get();
-    if (extLower == ".jws") return jws_.get();
-    if (extLower == ".jwc") return jwc_.get();
-    if (extLower == ".jwk") return jwk_.get();
-    return nullptr;
+    const std::optional<TKindId> id = KindOfExtension(extLower);
+    return id ? kinds_[static_cast<size_t>(*id)].get() : nullptr;
 }
 
 void TConversionEngine::SetSettings(const TConvertSettings& settings) {

@@ -66,7 +66,7 @@ class TConversionEngine final : public IConversionEngine {
     // over both; fontsMissing_ names those still lacking.
     void LoadFonts();
 
-    std::unique_ptr<IFileKind> jww_, jws_, jwc_, jwk_;
+    std::array<std::unique_ptr<IFileKind>, kKindExtensions.size()> kinds_;  // by TKindId
     std::string programFolder_;
     // Kept for the program's life: the fonts of the two faces (by TFace) and the glyphs made
     // from them, so a font file is read once however many runs draw texts.

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collada/SaveDae.h"
@@ -11,13 +15,25 @@
 namespace velmora {
 
 // Why a drawing was converted only in part: its reading stopped early, the explosion of its
-// blocks hit a budget, or its texts the glyph budget. Kind None for a clean file.
+// blocks hit a budget, its texts the glyph budget, or its line types the dash budget (the rest
+// of the lines drawn continuous). Kind None for a clean file.
 struct TDamage {
-    enum class TKind { None, File, Budget, Glyphs };
+    enum class TKind { None, File, Budget, Glyphs, Dashes };
     TKind Kind = TKind::None;
     size_t Offset = 0;  // File: the byte where reading stopped
     std::string What;   // short English text: what stopped the reading, or which budget
 };
+
+// The kinds of input the program reads, one reader each, by their lower-cased extensions.
+// Conversion and --info find a file's reader through this one table.
+enum class TKindId : uint8_t { Jww, Jws, Jwc, Jwk };
+inline constexpr std::array<std::string_view, 4> kKindExtensions = {".jww", ".jws", ".jwc", ".jwk"};
+// The kind of a lower-cased extension with its "."; none when no reader takes it.
+inline std::optional<TKindId> KindOfExtension(std::string_view extLower) {
+    for (size_t i = 0; i < kKindExtensions.size(); ++i)
+        if (kKindExtensions[i] == extLower) return static_cast<TKindId>(i);
+    return std::nullopt;
+}
 
 // One input kind (".jww", ".jws", ".jwc", ".jwk"): its reader together with the attribute
 // and conversion steps the batch run calls, in this order, for a file that passed FileCheck.

@@ -94,6 +94,7 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
             break;
         case TDamage::TKind::Budget:
         case TDamage::TKind::Glyphs:
+        case TDamage::TKind::Dashes:
             r.Status = TFileStatus::Partial;
             r.Reason = TReason::Budget;
             break;

@@ -1,9 +1,11 @@
 #include "app/FileInfo.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/Engine.h"
 #include "attr/GraAttribute.h"
 #include "geometry/Converter.h"
 #include "geometry/FigList.h"
@@ -13,6 +15,7 @@
 #include "jww/JwwData.h"
 #include "util/Func2.h"
 #include "util/JsonWriter.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -62,65 +65,26 @@ void TextCounts(TReader& d, TInfo& info) {
     info.counts.emplace_back("characters_when_converted", static_cast<long>(tally.characters));
 }
 
-void ReadDamage(bool read, const std::string& what, size_t offset, TInfo& info) {
-    if (!info.check || read) return;
-    info.damage = "damaged at byte " + std::to_string(offset) + " (" +
-                  (what.empty() ? std::string("File I/O Error") : what) + ")";
+// Checks and reads the file, and tells where and why reading stopped early: a budget that
+// cut the block tree of a whole file counts as not read too.
+template <typename TReader>
+void ReadWhole(TReader& d, const std::string& path, TInfo& info) {
+    info.check = d.FileCheck(path).Accepted;
+    if (info.check) info.read = d.FileIn(path);
+    const TReadError& error = d.Error();
+    if (info.check && !info.read) {
+        info.damage = "damaged at byte " + std::to_string(error.Offset) + " (" +
+                      (error.Words.empty() ? std::string("File I/O Error") : error.Words) + ")";
+    } else if (info.read && error.Reason == TReason::Budget) {
+        info.read = false;
+        info.damage = error.Words;
+    }
 }
 
 TInfo Inspect(const std::string& path) {
     TInfo info;
-    const std::string ext = GetFileExtLower(path);
-    if (ext == ".jww") {
-        TJwwData d;
-        // The pictures are read past, not extracted: they are counted only.
-        d.BindImageExp = false;
-        d.BindImageExr = true;
-        info.kind = "jww";
-        info.check = d.FileCheck(path).Accepted;
-        if (info.check) info.read = d.FileIn(path);
-        ReadDamage(info.read, d.LastError(), d.LastErrorOffset(), info);
-        if (info.read && !d.BudgetStop.empty()) {
-            info.read = false;
-            info.damage = d.BudgetStop;
-        }
-        WindowsCounts(d, info);
-        info.counts.emplace_back("images", d.BindImageN);
-        TextCounts(d, info);
-    } else if (ext == ".jws") {
-        TJwsData d;
-        info.kind = "jws";
-        info.check = d.FileCheck(path).Accepted;
-        if (info.check) info.read = d.FileIn(path);
-        ReadDamage(info.read, d.LastError(), d.LastErrorOffset(), info);
-        if (info.read && !d.BudgetStop.empty()) {
-            info.read = false;
-            info.damage = d.BudgetStop;
-        }
-        WindowsCounts(d, info);
-        info.counts.emplace_back("images", d.BindImageN);
-        TextCounts(d, info);
-    } else if (ext == ".jwc") {
-        TJwcData d;
-        info.kind = "jwc";
-        info.check = d.FileCheck(path).Accepted;
-        if (info.check) info.read = d.FileIn(path);
-        ReadDamage(info.read, d.ErrorText(), d.ErrorOffset(), info);
-        DosCounts(d, info);
-        // The drawing's own count; the table always has room for 101.
-        const long vten = d.EntVten.empty() ? 0 : d.Enthd.vtenCount;
-        info.counts.emplace_back("virtual_points",
-                                 std::clamp(vten, 0L, static_cast<long>(d.EntVten.size())));
-        TextCounts(d, info);
-    } else if (ext == ".jwk") {
-        TJwkData d;
-        info.kind = "jwk";
-        info.check = d.FileCheck(path).Accepted;
-        if (info.check) info.read = d.FileIn(path);
-        ReadDamage(info.read, d.ErrorText(), d.ErrorOffset(), info);
-        DosCounts(d, info);
-        TextCounts(d, info);
-    } else {
+    const std::optional<TKindId> kind = KindOfExtension(GetFileExtLower(path));
+    if (!kind) {
         info.counts = {{"lines", 0},
                        {"arcs", 0},
                        {"points", 0},
@@ -132,6 +96,47 @@ TInfo Inspect(const std::string& path) {
                        {"images", 0},
                        {"texts_when_converted", 0},
                        {"characters_when_converted", 0}};
+        return info;
+    }
+    info.kind = std::string(kKindExtensions[static_cast<size_t>(*kind)].substr(1));
+    switch (*kind) {
+        case TKindId::Jww: {
+            TJwwData d;
+            // The pictures are read past, not extracted: they are counted only.
+            d.BindImageExp = false;
+            d.BindImageExr = true;
+            ReadWhole(d, path, info);
+            WindowsCounts(d, info);
+            info.counts.emplace_back("images", d.BindImageN);
+            TextCounts(d, info);
+            break;
+        }
+        case TKindId::Jws: {
+            TJwsData d;
+            ReadWhole(d, path, info);
+            WindowsCounts(d, info);
+            info.counts.emplace_back("images", d.BindImageN);
+            TextCounts(d, info);
+            break;
+        }
+        case TKindId::Jwc: {
+            TJwcData d;
+            ReadWhole(d, path, info);
+            DosCounts(d, info);
+            // The drawing's own count; the table always has room for 101.
+            const long vten = d.EntVten.empty() ? 0 : d.Enthd.vtenCount;
+            info.counts.emplace_back("virtual_points",
+                                     std::clamp(vten, 0L, static_cast<long>(d.EntVten.size())));
+            TextCounts(d, info);
+            break;
+        }
+        case TKindId::Jwk: {
+            TJwkData d;
+            ReadWhole(d, path, info);
+            DosCounts(d, info);
+            TextCounts(d, info);
+            break;
+        }
     }
     return info;
 }

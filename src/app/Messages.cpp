@@ -106,6 +106,8 @@ constexpr TWordsEntry kTexts[] = {
      "converted (nothing to convert)"},
     {"PartialBudget", "変換完了（図形が多すぎるため一部を省きました）",
      "converted (too many shapes: a part was left out)"},
+    {"PartialDashes", "変換完了（破線が多すぎるため残りの線を実線にしました）",
+     "converted (too many dashes: the rest of the lines drawn solid)"},
     {"PartialDamaged", "変換完了（ファイルが壊れています。読めた部分だけを変換しました）",
      "converted (the file is damaged: what could be read was converted)"},
     {"Failed", "変換失敗", "failed"},
@@ -118,6 +120,8 @@ constexpr TWordsEntry kTexts[] = {
      "damaged at byte {1} ({2}); converted what was read"},
     {"GlyphBudget", "図形が多すぎるため一部を省きました（{1}）",
      "the {1} left out the rest of the texts"},
+    {"DashBudget", "破線が多すぎるため残りの線を実線にしました（{1}）",
+     "the {1} drew the rest of the lines solid"},
     {"BlockBudget", "図形が多すぎるため一部を省きました（{1}）",
      "the {1} stopped the block explosion; converted what was read"},
     {"FolderNotWritable",
@@ -284,6 +288,8 @@ std::string OutcomeWords(const TFileResult& result, TLanguage language) {
                                                                     : TText::Converted,
                          language);
         case TFileStatus::Partial:
+            if (result.Damage.Kind == TDamage::TKind::Dashes)
+                return Words(TText::PartialDashes, language);
             return Words(result.Damage.Kind == TDamage::TKind::Budget ||
                                  result.Damage.Kind == TDamage::TKind::Glyphs
                              ? TText::PartialBudget
@@ -312,6 +318,8 @@ std::string ReasonWords(const std::string& src, const TFileResult& r, TLanguage 
             return Words(TText::DamagedReason, language,
                          {IntToText(static_cast<int64_t>(r.Damage.Offset)), r.Damage.What});
         case TReason::Budget:
+            if (r.Damage.Kind == TDamage::TKind::Dashes)
+                return Words(TText::DashBudget, language, {r.Damage.What});
             return Words(
                 r.Damage.Kind == TDamage::TKind::Glyphs ? TText::GlyphBudget : TText::BlockBudget,
                 language, {r.Damage.What});

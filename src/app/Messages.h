@@ -59,6 +59,7 @@ enum class TText : uint8_t {
     Converted,         //
     ConvertedNothing,  // converted, but nothing of it gives geometry
     PartialBudget,     // a budget left a part out
+    PartialDashes,     // the dash budget drew the rest of the lines solid
     PartialDamaged,    // the file is damaged: what was read was converted
     Failed,            //
     Skipped,           //
@@ -69,6 +70,7 @@ enum class TText : uint8_t {
     NoReaderReason,     // {1} the extension
     DamagedReason,      // {1} the byte, {2} what stopped the reading
     GlyphBudget,        // {1} the budget
+    DashBudget,         // {1} the budget
     BlockBudget,        // {1} the budget
     FolderNotWritable,  // {1} the folder, {2} the system's words
     GlbScaleIgnored,    // {1} the factor

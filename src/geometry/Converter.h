@@ -137,6 +137,10 @@ class TConverter {
     static constexpr size_t kGlyphPrimitiveBudget = 80'000'000;
     size_t GlyphBudget = kGlyphBudget;
     size_t GlyphPrimitiveBudget = kGlyphPrimitiveBudget;
+    // Dashes one file may cut with line types on (each costs a primitive); a line whose dashes
+    // would pass it is drawn continuous, which converts the file in part.
+    static constexpr size_t kDashBudget = 40'000'000;
+    size_t DashBudget = kDashBudget;
 
     // Lends the glyphs texts are drawn with; nullptr (the start) lets texts give no geometry.
     // The cache must outlive every conversion made while it is lent.
@@ -144,8 +148,14 @@ class TConverter {
     TGlyphCache* Glyphs() const { return glyphs_; }
     // What the last conversion laid out; all zero when Settings.Texts was off.
     const TTextTally& TextTally() const { return tally_; }
-    // Why the last conversion was cut short ("glyph budget"); empty when it was not.
-    std::string BudgetStop() const { return tally_.budgetHit ? "glyph budget" : std::string(); }
+    // Whether the dash budget drew some line of the last conversion continuous.
+    bool DashBudgetHit() const { return dashBudgetHit_; }
+    // Why the last conversion was cut short ("glyph budget", else "dash budget"); empty when
+    // it was not.
+    std::string BudgetStop() const {
+        if (tally_.budgetHit) return "glyph budget";
+        return dashBudgetHit_ ? "dash budget" : std::string();
+    }
     // What converting the drawing with texts on would lay out under the other Settings, counted
     // without building anything or consulting a font. A Windows drawing's blocks are exploded.
     TTextTally TallyTexts(TJwwData& jww);
@@ -201,6 +211,7 @@ class TConverter {
 
     // Where conversions leave their tally.
     void SetTextTally(const TTextTally& t) { tally_ = t; }
+    void SetDashBudgetHit(bool hit) { dashBudgetHit_ = hit; }
 
   private:
     void BandedMarker(int la, int co, double sc, double x, double y, double band);
@@ -209,6 +220,7 @@ class TConverter {
     TgraAttribute& att_;
     TGlyphCache* glyphs_ = nullptr;
     TTextTally tally_;
+    bool dashBudgetHit_ = false;
 };
 
 }  // namespace velmora

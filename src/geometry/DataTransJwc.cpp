@@ -20,12 +20,13 @@ constexpr uint8_t kDimensionLineBit = 0x20;  // flg3 of a line
 constexpr uint8_t kDimensionBit = 0x40;      // flg2 of an arc, flg1 of a point
 
 // The filters of a DOS drawing or symbol and the builder of each entity, in the order of the
-// list; returns what it laid out of the texts.
+// list, each line's dashes taken from the budget of strokes afresh; returns what it laid out of
+// the texts.
 template <typename TDos, typename TSink>
 TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute& att,
-                   TCp932Widths& widths, TSink& sink) {
+                   TCp932Widths& widths, TStrokeTable& strokes, TSink& sink) {
     const TConvertSettings& set = cv.Settings;
-    TStrokeTable strokes(att, set, sc);
+    strokes.Restart();
     const auto hidden = [&](uint8_t lay) { return !set.CB1 && att.GetAttrLayerState(lay) == 3; };
     for (const TEntJwcLine& e : d.EntLine) {
         // The line type alone marks an auxiliary line; its colour is not consulted.
@@ -95,17 +96,20 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
 template <typename TDos>
 void ConvertDos(TConverter& cv, const TDos& d, double sc) {
     cv.SetTextTally({});
+    cv.SetDashBudgetHit(false);
     cv.DataTransSubColor1();
     cv.Fig().Fig3DClear();
     TCp932Widths widths;
+    TStrokeTable strokes(cv.Att(), cv.Settings, sc, cv.DashBudget);
     // The list is sized once with what the walk appends at most; near exact, as the room is
     // made resident ahead.
     TFigRoomSink room(cv);
-    WalkDos(cv, d, sc, cv.Att(), widths, room);
+    WalkDos(cv, d, sc, cv.Att(), widths, strokes, room);
     cv.Fig().Fig3DReserve(room.room.entries, room.room.corners);
     const TPrefault prefault = cv.Fig().Fig3DPrefault();
     TFigBuildSink build(cv);
-    cv.SetTextTally(WalkDos(cv, d, sc, cv.Att(), widths, build));
+    cv.SetTextTally(WalkDos(cv, d, sc, cv.Att(), widths, strokes, build));
+    cv.SetDashBudgetHit(strokes.BudgetHit());
 }
 
 template <typename TDos>
@@ -117,8 +121,9 @@ TTextTally TallyDos(TConverter& cv, const TDos& d, double sc) {
     counter.GlyphBudget = cv.GlyphBudget;
     counter.GlyphPrimitiveBudget = cv.GlyphPrimitiveBudget;
     TCp932Widths widths;
+    TStrokeTable strokes(counter.Att(), counter.Settings, sc, cv.DashBudget);
     TFigRoomSink room(counter);
-    return WalkDos(counter, d, sc, counter.Att(), widths, room);
+    return WalkDos(counter, d, sc, counter.Att(), widths, strokes, room);
 }
 
 }  // namespace

@@ -31,7 +31,11 @@ int LayerOf(const TEntJwwAttr& att) {
 class TWindowsConversion {
   public:
     TWindowsConversion(TConverter& cv, TJwwEntities& d, double sc)
-        : cv_(cv), set_(cv.Settings), d_(d), sc_(sc), strokes_(cv.Att(), cv.Settings, sc) {}
+        : cv_(cv),
+          set_(cv.Settings),
+          d_(d),
+          sc_(sc),
+          strokes_(cv.Att(), cv.Settings, sc, cv.DashBudget) {}
 
     // What Run appends at most. It is near exact, as the room is made resident ahead.
     TFigRoom Room() {
@@ -47,6 +51,8 @@ class TWindowsConversion {
 
     // What the last Room or Run laid out of the texts.
     const TTextTally& Tally() const { return tally_; }
+    // Whether the dash budget drew some line continuous.
+    bool DashBudgetHit() const { return strokes_.BudgetHit(); }
 
   private:
     // The filters and the choice of builder for every entity, in the order of the list.
@@ -264,6 +270,7 @@ double GroupZeroScale(const std::vector<TEntJwwLayerGroup>& groups) {
 template <typename TDrawing>
 void ConvertWindows(TConverter& cv, TDrawing& d) {
     cv.SetTextTally({});
+    cv.SetDashBudgetHit(false);
     cv.DataTransSubColor1();
     d.BlockExplode();
     for (int i = 0; i < d.EntSolidN; ++i) {
@@ -278,6 +285,7 @@ void ConvertWindows(TConverter& cv, TDrawing& d) {
     const TPrefault prefault = cv.Fig().Fig3DPrefault();
     conversion.Run();
     cv.SetTextTally(conversion.Tally());
+    cv.SetDashBudgetHit(conversion.DashBudgetHit());
 }
 
 template <typename TDrawing>

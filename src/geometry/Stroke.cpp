@@ -27,12 +27,15 @@ void StrokeLine(const TStroke& s, TEmit& emit, double x1, double y1, double x2, 
 
 }  // namespace
 
-TStrokeTable::TStrokeTable(const TgraAttribute& att, const TConvertSettings& set, double sc)
+TStrokeTable::TStrokeTable(const TgraAttribute& att, const TConvertSettings& set, double sc,
+                           size_t budget)
     : active_(set.LineTypes || set.LineWidth != TLineWidth::Off),
       dashes_(set.LineTypes),
       widthMode_(set.LineWidth),
       sc_(std::isfinite(sc) ? std::fabs(sc) : 1),
-      att_(att) {
+      att_(att),
+      budget_(budget),
+      left_(budget) {
     fixedWidth_ = Usable(set.LineWidthMm) ? set.LineWidthMm * sc_ : 0;
     if (!dashes_) return;
     for (int slot = 0; slot < TgraAttribute::jwvTypN; ++slot) {
@@ -74,7 +77,11 @@ TStroke TStrokeTable::Of(int lineType, int pen, double length, size_t segments) 
     // Each pattern entry ends at most one piece per period, and each segment of the chain
     // adds at most one.
     const double pieces = (length / p.period + 1) * p.count + static_cast<double>(segments) + 1;
-    if (!(pieces <= static_cast<double>(left_))) return s;
+    if (!(pieces <= static_cast<double>(left_))) {
+        // A length that is no number has no dashes to lose; any other is cut short here.
+        if (!std::isnan(pieces)) budgetHit_ = true;
+        return s;
+    }
     left_ -= static_cast<size_t>(pieces);
     s.most = static_cast<size_t>(pieces);
     s.pattern = p.pa.data();

@@ -26,13 +26,11 @@ struct TStroke {
 // The line types and pen widths of one conversion, scaled from paper millimetres by the factor
 // of every coordinate, so that a drawing at 1:100 gets dashes and widths 100 times as long.
 // Random line types keep their lines continuous. Dashes cost a primitive each: one conversion
-// cuts at most kDashBudget of them, and what would exceed it is drawn continuous, so a hostile
-// pattern or length cannot exhaust the memory.
+// cuts at most budget of them (TConverter::DashBudget), and a line that would exceed it is drawn
+// continuous, so a hostile pattern or length cannot exhaust the memory.
 class TStrokeTable {
   public:
-    static constexpr size_t kDashBudget = 40'000'000;
-
-    TStrokeTable(const TgraAttribute& att, const TConvertSettings& set, double sc);
+    TStrokeTable(const TgraAttribute& att, const TConvertSettings& set, double sc, size_t budget);
 
     // False when neither line types nor widths are asked for: every stroke is plain.
     bool Active() const { return active_; }
@@ -45,8 +43,8 @@ class TStrokeTable {
     TStroke Of(int lineType, int pen, double length, size_t segments);
     // The width of a point marker's bands in pen colour pen; 0 without bands.
     double MarkerBand(int pen) { return Of(0, pen, 0, 0).width; }
-
-    size_t budget_ = kDashBudget;
+    // Whether some line was drawn continuous because its dashes did not fit the budget left.
+    bool BudgetHit() const { return budgetHit_; }
 
   private:
     struct TPattern {
@@ -62,7 +60,9 @@ class TStrokeTable {
     double sc_ = 1;
     const TgraAttribute& att_;
     std::array<TPattern, 50> patterns_{};
-    size_t left_ = kDashBudget;
+    size_t budget_;
+    size_t left_;
+    bool budgetHit_ = false;
 };
 
 // Feeds the points of one chain through the dashes and the width of a stroke and hands what

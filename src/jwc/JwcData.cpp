@@ -2,7 +2,6 @@
 #include "util/Reason.h"
 
 #include <cmath>
-#include <new>
 
 #include "attr/GraAttribute.h"
 #include "jwc/JwcRead.h"
@@ -19,7 +18,6 @@ constexpr size_t kMjtpInFile = 11;
 constexpr size_t kGroupCount = 16;
 constexpr size_t kLayerCount = 256;
 constexpr int32_t kDefaultDrawWidth = 518;
-constexpr const char* kIoError = "File I/O Error";
 
 // Long side of the paper in millimetres by psize; 0 for sizes the format does not define.
 int32_t PaperLength(int32_t psize) {
@@ -95,8 +93,7 @@ void TJwcData::DataInit() {
     mojiBlock_.clear();
     mojiBlock_.shrink_to_fit();
     mojiBase_ = 0;
-    errorText_.clear();
-    errorOffset_ = 0;
+    error_ = TReadError{};
 }
 
 std::string TJwcData::MojiText(size_t i) const {
@@ -104,54 +101,13 @@ std::string TJwcData::MojiText(size_t i) const {
     return TextAt(mojiBlock_, static_cast<int64_t>(EntMoji[i].p) - mojiBase_);
 }
 
-TFileCheck TJwcData::FileCheck(const std::string& fn) const {
+TFileCheck TJwcData::FileCheck(std::string_view fn) const {
     return CheckFileHead(fn, 20, FileCheckBytes);
 }
 
 TFileCheck TJwcData::FileCheckBytes(std::span<const std::byte> data) {
     if (!HasJwcMagic(data, kJwcMagic)) return {false, 0, TReason::NotThisKind};
     return {true, 0, TReason::None};
-}
-
-bool TJwcData::FileIn(const std::string& fn) {
-    try {
-        DataInit();
-        const std::optional<std::string> bytes = ReadWholeFile(fn);
-        if (!bytes) {
-            errorText_ = kIoError;
-            return false;
-        }
-        return FileInBytes(std::as_bytes(std::span(bytes->data(), bytes->size())));
-    } catch (const std::bad_alloc&) {
-        errorText_ = kMemoryRefused;
-        return false;
-    }
-}
-
-bool TJwcData::FileInBytes(std::span<const std::byte> data) {
-    TByteCursor c(data);
-    try {
-        DataInit();
-        if (!ReadHeader(c)) {
-            // A header that cannot be read leaves an empty drawing.
-            const size_t offset = c.Offset();
-            DataInit();
-            errorText_ = kIoError;
-            errorOffset_ = offset;
-            return false;
-        }
-        return ReadBody(c);
-    } catch (const std::bad_alloc&) {
-        errorText_ = kMemoryRefused;
-        errorOffset_ = c.Offset();
-        return false;
-    }
-}
-
-bool TJwcData::Fail(const TByteCursor& c) {
-    errorText_ = kIoError;
-    errorOffset_ = c.Offset();
-    return false;
 }
 
 bool TJwcData::ReadHeader(TByteCursor& c) {
@@ -252,22 +208,22 @@ bool TJwcData::ReadBody(TByteCursor& c) {
 
     std::string bytes;
     TByteCursor t;
-    if (!ReadTable(c, kVtenCount * 4, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kVtenCount * 4, bytes, t)) return false;
     for (TEntJwcVten& v : EntVten) {
         t.ReadF32(v.x);
         v.x *= unit;
     }
-    if (!ReadTable(c, kVtenCount * 4, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kVtenCount * 4, bytes, t)) return false;
     for (TEntJwcVten& v : EntVten) {
         t.ReadF32(v.y);
         v.y *= unit;
     }
-    if (!ReadTable(c, kVtenCount, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kVtenCount, bytes, t)) return false;
     for (TEntJwcVten& v : EntVten)
         t.ReadU8(v.lay);
 
     // Text types 0..10 column by column.
-    if (!ReadTable(c, kMjtpInFile * 4 * 2, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kMjtpInFile * 4 * 2, bytes, t)) return false;
     for (size_t i = 0; i < kMjtpInFile; ++i)
         t.ReadU16(EntMjtp[i].penNo);
     for (size_t i = 0; i < kMjtpInFile; ++i)
@@ -278,7 +234,7 @@ bool TJwcData::ReadBody(TByteCursor& c) {
         t.ReadU16(EntMjtp[i].dist);
 
     // Older drawings store the group scales as whole numbers.
-    if (!ReadTable(c, kGroupCount * (Enthd.scaleF ? 4 : 2), bytes, t)) return Fail(c);
+    if (!ReadTable(c, kGroupCount * (Enthd.scaleF ? 4 : 2), bytes, t)) return false;
     for (TEntJwcLayerGroup& g : EntLgrp) {
         if (Enthd.scaleF) {
             t.ReadF32(g.scale);
@@ -289,40 +245,40 @@ bool TJwcData::ReadBody(TByteCursor& c) {
         }
     }
 
-    if (!ReadTable(c, kGroupCount, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kGroupCount, bytes, t)) return false;
     for (TEntJwcLayerGroup& g : EntLgrp)
         t.ReadU8(g.srchF);
-    if (!ReadTable(c, kLayerCount, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kLayerCount, bytes, t)) return false;
     for (TEntJwcLayer& l : EntLay)
         t.ReadU8(l.srchF);
-    if (!ReadTable(c, kGroupCount, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kGroupCount, bytes, t)) return false;
     for (TEntJwcLayerGroup& g : EntLgrp)
         t.ReadU8(g.dispF);
-    if (!ReadTable(c, kLayerCount, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kLayerCount, bytes, t)) return false;
     for (TEntJwcLayer& l : EntLay)
         t.ReadU8(l.dispF);
-    if (!ReadTable(c, kGroupCount, bytes, t)) return Fail(c);
+    if (!ReadTable(c, kGroupCount, bytes, t)) return false;
     for (TEntJwcLayerGroup& g : EntLgrp)
         t.ReadU8(g.w_lay);
 
     if (!ReadRecords(
             c, Enthd.lineCount, kJwcLineSize, EntLine, lineN,
             [unit](TByteCursor& cc, TEntJwcLine& e) { return ReadLineRecord(cc, unit, e); }))
-        return Fail(c);
+        return false;
     if (!ReadRecords(
             c, Enthd.arcCount, kJwcArcSize, EntArc, arcN,
             [unit](TByteCursor& cc, TEntJwcArc2& e) { return ReadArcRecord(cc, unit, e); }))
-        return Fail(c);
+        return false;
     if (!ReadRecords(
             c, Enthd.mojiCount, kJwcMojiSize, EntMoji, mojiN,
             [unit](TByteCursor& cc, TEntJwcMoji2& e) { return ReadMojiRecord(cc, unit, true, e); }))
-        return Fail(c);
+        return false;
 
     // The text block spans the two real-mode addresses; texts address it linearly. The
     // addresses are at most 0x10FFEF, so the difference cannot overflow.
     const int64_t blockSize = static_cast<int64_t>(Enthd.sBufAdr2) - Enthd.sBufAdr1;
     if (blockSize > 0) {
-        if (c.AtEnd()) return Fail(c);
+        if (c.AtEnd()) return false;
         // Kept once for all texts; an address outside the block names no text of this drawing.
         c.ReadBytes(std::min(static_cast<size_t>(blockSize), c.Remaining()), mojiBlock_);
         mojiBase_ = Enthd.sBufAdr1;
@@ -330,14 +286,14 @@ bool TJwcData::ReadBody(TByteCursor& c) {
 
     if (!ReadRecords(c, Enthd.tenCount, kJwcTenSize, EntTen, tenN,
                      [unit](TByteCursor& cc, TEntJwcTen& e) { return ReadTenRecord(cc, unit, e); }))
-        return Fail(c);
+        return false;
 
     for (TEntJwcLayer& l : EntLay) {
-        if (!ReadSome(c, 8, bytes)) return Fail(c);
+        if (!ReadSome(c, 8, bytes)) return false;
         l.name = DecodeAnsiClean(bytes);
     }
     for (TEntJwcLayerGroup& g : EntLgrp) {
-        if (!ReadSome(c, 16, bytes)) return Fail(c);
+        if (!ReadSome(c, 16, bytes)) return false;
         g.name = DecodeAnsiClean(bytes);
     }
     return true;

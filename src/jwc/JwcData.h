@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "jwc/JwcRead.h"
 #include "jwc/JwcTypes.h"
 #include "util/ByteCursor.h"
 #include "util/Reason.h"
@@ -22,7 +24,7 @@ class TgraAttribute;
 // that is negative or larger than the bytes left could hold ends the read there, as a missing
 // record does, before anything is allocated for it; so every entity array holds exactly as many
 // records as were read, and converters walk the arrays, not the header counts.
-class TJwcData {
+class TJwcData final : public TJwcFileReader {
   public:
     TJwcData() { DataInit(); }
 
@@ -38,17 +40,14 @@ class TJwcData {
     std::vector<TEntJwcTen> EntTen;
 
     // Empty drawing with the program's header defaults.
-    void DataInit();
+    void DataInit() override;
     void DataFree() { DataInit(); }
 
     // Accepted when the file starts with the drawing magic "jw_cad(c)data......."; otherwise
     // why not (the system's reason, Empty or NotThisKind). Never throws.
-    TFileCheck FileCheck(const std::string& fn) const;
+    TFileCheck FileCheck(std::string_view fn) const;
     static TFileCheck FileCheckBytes(std::span<const std::byte> data);
-    // Reads a whole drawing. False when the file cannot be read, its header is missing or a
-    // section ends early; what was read before stays. Never throws.
-    bool FileIn(const std::string& fn);
-    bool FileInBytes(std::span<const std::byte> data);
+    // The whole drawing is read by FileIn or FileInBytes of TJwcFileReader.
 
     // Installs the 256 layer states, scales and names into att.
     void SetGAttLayer(TgraAttribute& att) const;
@@ -57,23 +56,16 @@ class TJwcData {
     // missing or whose stored scale is 0 or not finite, which no drawing can mean.
     double GroupScale(int g) const;
 
-    // Why the last read failed ("File I/O Error") and the byte offset; empty after success.
     // The string of text i, decoded from the text block when asked for (texts are not
     // converted); empty for an address outside the block.
     std::string MojiText(size_t i) const;
 
-    const std::string& ErrorText() const { return errorText_; }
-    size_t ErrorOffset() const { return errorOffset_; }
-
   private:
-    bool ReadHeader(TByteCursor& c);
-    bool ReadBody(TByteCursor& c);
-    bool Fail(const TByteCursor& c);
+    bool ReadHeader(TByteCursor& c) override;
+    bool ReadBody(TByteCursor& c) override;
 
     std::string mojiBlock_;  // the text block as read, shared by all texts
     int64_t mojiBase_ = 0;   // address of the text block's first byte
-    std::string errorText_;
-    size_t errorOffset_ = 0;
 };
 
 }  // namespace velmora

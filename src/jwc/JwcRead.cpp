@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <optional>
 
 #include "util/CodePage.h"
 #include "util/Func2.h"
@@ -205,6 +207,48 @@ std::string TextAt(std::string_view block, int64_t offset) {
     if (offset < 0 || static_cast<uint64_t>(offset) >= block.size()) return {};
     const std::string_view text = UpToNul(block.substr(static_cast<size_t>(offset)));
     return DecodeAnsiClean(text.substr(0, kJwcTextMax));
+}
+
+namespace {
+
+constexpr const char* kIoError = "File I/O Error";
+
+}  // namespace
+
+bool TJwcFileReader::FileIn(std::string_view fn) {
+    try {
+        DataInit();
+        const std::optional<std::string> bytes = ReadWholeFile(fn);
+        if (!bytes) {
+            error_ = {TReason::Damaged, 0, kIoError};
+            return false;
+        }
+        return FileInBytes(std::as_bytes(std::span(bytes->data(), bytes->size())));
+    } catch (const std::bad_alloc&) {
+        error_ = MemoryRefusedAt(0);
+        return false;
+    }
+}
+
+bool TJwcFileReader::FileInBytes(std::span<const std::byte> data) {
+    TByteCursor c(data);
+    try {
+        DataInit();
+        if (!ReadHeader(c)) {
+            const size_t offset = c.Offset();
+            DataInit();
+            error_ = {TReason::Damaged, offset, kIoError};
+            return false;
+        }
+        if (!ReadBody(c)) {
+            error_ = {TReason::Damaged, c.Offset(), kIoError};
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        error_ = MemoryRefusedAt(c.Offset());
+        return false;
+    }
 }
 
 }  // namespace velmora

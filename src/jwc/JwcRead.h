@@ -10,6 +10,7 @@
 
 #include "jwc/JwcTypes.h"
 #include "util/ByteCursor.h"
+#include "util/Reason.h"
 
 namespace velmora {
 
@@ -75,6 +76,36 @@ bool ReadRecords(TByteCursor& c, int32_t count, size_t recordSize, std::vector<T
     }
     return whole == static_cast<size_t>(count);
 }
+
+// The read of a whole file that the DOS drawing and symbol readers share: both empty
+// themselves first, and a header that cannot be read leaves them empty, while a body that ends
+// early keeps what was read. Only the parts of the file differ, which each reader supplies.
+class TJwcFileReader {
+  public:
+    // Read a whole file or the bytes of one. False when the file cannot be read, its header is
+    // missing or a section ends early ("File I/O Error" at the byte where it ended), or when
+    // memory was refused. Never throw.
+    bool FileIn(std::string_view fn);
+    bool FileInBytes(std::span<const std::byte> data);
+
+    // Why the last read ended short; Reason None after a whole read.
+    const TReadError& Error() const { return error_; }
+
+    // Empties the reader, its error record included.
+    virtual void DataInit() = 0;
+
+  protected:
+    TJwcFileReader() = default;
+    TJwcFileReader(const TJwcFileReader&) = default;
+    TJwcFileReader& operator=(const TJwcFileReader&) = default;
+    ~TJwcFileReader() = default;
+
+    // The parts of the file; false where the data ends too early, the cursor left there.
+    virtual bool ReadHeader(TByteCursor& c) = 0;
+    virtual bool ReadBody(TByteCursor& c) = 0;
+
+    TReadError error_;
+};
 
 // Longest text taken from a text block, in bytes. Many text records may point into one long
 // unterminated stretch of the block; the DOS program's texts are far shorter.

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
-#include <optional>
 
 #include "attr/GraAttribute.h"
 #include "jwc/JwcRead.h"
@@ -14,7 +12,6 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kIoError = "File I/O Error";
 constexpr int kLayerCount = 256;
 
 // Text types 1..10 of the DOS program in tenths of a millimetre.
@@ -38,8 +35,7 @@ void TJwkData::DataInit() {
     std::copy(std::begin(kDefaultMojiTypes), std::end(kDefaultMojiTypes), EntMjtp.begin() + 1);
     mojiBlock_.clear();
     mojiBlock_.shrink_to_fit();
-    errorText_.clear();
-    errorOffset_ = 0;
+    error_ = TReadError{};
 }
 
 std::string TJwkData::MojiText(size_t i) const {
@@ -52,53 +48,13 @@ void TJwkData::DataFree() {
     EntMjtp.clear();
 }
 
-TFileCheck TJwkData::FileCheck(const std::string& fn) const {
+TFileCheck TJwkData::FileCheck(std::string_view fn) const {
     return CheckFileHead(fn, 20, FileCheckBytes);
 }
 
 TFileCheck TJwkData::FileCheckBytes(std::span<const std::byte> data) {
     if (!HasJwcMagic(data, kJwkMagic)) return {false, 0, TReason::NotThisKind};
     return {true, 0, TReason::None};
-}
-
-bool TJwkData::FileIn(const std::string& fn) {
-    try {
-        DataInit();
-        const std::optional<std::string> bytes = ReadWholeFile(fn);
-        if (!bytes) {
-            errorText_ = kIoError;
-            return false;
-        }
-        return FileInBytes(std::as_bytes(std::span(bytes->data(), bytes->size())));
-    } catch (const std::bad_alloc&) {
-        errorText_ = kMemoryRefused;
-        return false;
-    }
-}
-
-bool TJwkData::FileInBytes(std::span<const std::byte> data) {
-    TByteCursor c(data);
-    try {
-        DataInit();
-        if (!ReadHeader(c)) {
-            const size_t offset = c.Offset();
-            DataInit();
-            errorText_ = kIoError;
-            errorOffset_ = offset;
-            return false;
-        }
-        return ReadBody(c);
-    } catch (const std::bad_alloc&) {
-        errorText_ = kMemoryRefused;
-        errorOffset_ = c.Offset();
-        return false;
-    }
-}
-
-bool TJwkData::Fail(const TByteCursor& c) {
-    errorText_ = kIoError;
-    errorOffset_ = c.Offset();
-    return false;
 }
 
 bool TJwkData::ReadHeader(TByteCursor& c) {
@@ -127,19 +83,19 @@ bool TJwkData::ReadBody(TByteCursor& c) {
     constexpr float unit = 1.0f;
     if (!ReadRecords(c, Enthd.lineCount, kJwcLineSize, EntLine, lineN,
                      [](TByteCursor& cc, TEntJwcLine& e) { return ReadLineRecord(cc, unit, e); }))
-        return Fail(c);
+        return false;
     if (!ReadRecords(c, Enthd.arcCount, kJwcArcSize, EntArc, arcN,
                      [](TByteCursor& cc, TEntJwcArc2& e) { return ReadArcRecord(cc, unit, e); }))
-        return Fail(c);
+        return false;
     if (!ReadRecords(c, Enthd.tenCount, kJwcTenSize, EntTen, tenN,
                      [](TByteCursor& cc, TEntJwcTen& e) { return ReadTenRecord(cc, unit, e); }))
-        return Fail(c);
+        return false;
     if (!ReadRecords(
             c, Enthd.mojiCount, kJwcMojiSize, EntMoji, mojiN,
             [](TByteCursor& cc, TEntJwcMoji2& e) { return ReadMojiRecord(cc, unit, false, e); }))
-        return Fail(c);
+        return false;
     if (Enthd.strSpace > 0) {
-        if (c.AtEnd()) return Fail(c);
+        if (c.AtEnd()) return false;
         c.ReadBytes(std::min(static_cast<size_t>(Enthd.strSpace), c.Remaining()), mojiBlock_);
     }
     return true;

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "jwc/JwcRead.h"
 #include "jwc/JwcTypes.h"
 #include "util/ByteCursor.h"
 #include "util/Reason.h"
@@ -18,7 +20,7 @@ class TgraAttribute;
 // texts in the records of the DOS drawing format, stored without a paper-size factor, and a
 // text block addressed by plain offsets. Counts are checked against the bytes left as in
 // TJwcData; every entity array holds exactly the records that were read.
-class TJwkData {
+class TJwkData final : public TJwcFileReader {
   public:
     TJwkData() { DataInit(); }
 
@@ -31,18 +33,15 @@ class TJwkData {
     std::vector<TEntJwcMoji2> EntMoji;
 
     // Empty symbol: header defaults, scale 1, the default text types.
-    void DataInit();
+    void DataInit() override;
     // DataInit, then no text types either.
     void DataFree();
 
     // Accepted when the file starts with the symbol magic "jw_cad(c)sym........"; otherwise why
     // not (the system's reason, Empty or NotThisKind). Never throws.
-    TFileCheck FileCheck(const std::string& fn) const;
+    TFileCheck FileCheck(std::string_view fn) const;
     static TFileCheck FileCheckBytes(std::span<const std::byte> data);
-    // Reads a whole symbol. False when the file cannot be read, its header is missing or a
-    // section ends early; what was read before stays. Never throws.
-    bool FileIn(const std::string& fn);
-    bool FileInBytes(std::span<const std::byte> data);
+    // The whole symbol is read by FileIn or FileInBytes of TJwcFileReader.
 
     // Every layer shown, with the symbol's scale; names stay the defaults.
     void SetGAttLayer(TgraAttribute& att) const;
@@ -51,17 +50,11 @@ class TJwkData {
     // converted); empty for an address outside the block.
     std::string MojiText(size_t i) const;
 
-    const std::string& ErrorText() const { return errorText_; }
-    size_t ErrorOffset() const { return errorOffset_; }
-
   private:
-    bool ReadHeader(TByteCursor& c);
-    bool ReadBody(TByteCursor& c);
-    bool Fail(const TByteCursor& c);
+    bool ReadHeader(TByteCursor& c) override;
+    bool ReadBody(TByteCursor& c) override;
 
     std::string mojiBlock_;  // the text block as read, shared by all texts
-    std::string errorText_;
-    size_t errorOffset_ = 0;
 };
 
 }  // namespace velmora

@@ -37,8 +37,7 @@ void TJwsData::DataInit() {
     EntMoj.clear();
     BindImageInit();
     MojiEncode = false;
-    lastError_.clear();
-    lastErrorOffset_ = 0;
+    error_ = TReadError{};
 }
 
 void TJwsData::DataFree() {
@@ -52,8 +51,7 @@ void TJwsData::BindImageInit() {
 }
 
 bool TJwsData::SetError(const char* what, size_t offset) {
-    lastError_ = what;
-    lastErrorOffset_ = offset;
+    error_ = {TReason::Damaged, offset, what};
     return false;
 }
 
@@ -67,7 +65,7 @@ TFileCheck TJwsData::FileCheckBytes(std::span<const std::byte> data) {
     return {true, ver, TReason::None};
 }
 
-TFileCheck TJwsData::FileCheck(std::string_view FName) {
+TFileCheck TJwsData::FileCheck(std::string_view FName) const {
     return CheckFileHead(FName, kVersionOffset + 4, FileCheckBytes);
 }
 
@@ -80,7 +78,8 @@ bool TJwsData::FileIn(std::string_view FName) {
         }
         return FileInBytes(AsBytes(*data));
     } catch (const std::bad_alloc&) {
-        return SetError(kMemoryRefused, 0);
+        error_ = MemoryRefusedAt(0);
+        return false;
     }
 }
 
@@ -93,9 +92,11 @@ bool TJwsData::FileInBytes(std::span<const std::byte> data) {
         const bool ok = reader.ReadObjects(*this, Enthd.n1, Enthd.n2);
         if (!ok) SetError(reader.Error().c_str(), reader.ErrorOffset());
         MakeBlockTree();
+        NoteBudget(error_);
         return ok;
     } catch (const std::bad_alloc&) {
-        return SetError(kMemoryRefused, 0);
+        error_ = MemoryRefusedAt(0);
+        return false;
     }
 }
 
@@ -145,7 +146,9 @@ void TJwsData::MakeBlockTree() {
 }
 
 bool TJwsData::BlockExplode() {
-    return velmora::BlockExplode(*this, Enthd.n1, Enthd.n2, EntLgrp);
+    const bool done = velmora::BlockExplode(*this, Enthd.n1, Enthd.n2, EntLgrp);
+    NoteBudget(error_);
+    return done;
 }
 
 }  // namespace velmora

@@ -58,7 +58,7 @@ class TJwsData : public TJwwEntities {
     // Accepted when the file starts with "JwsData" and holds a version 230..700 at offset 200;
     // otherwise why not (the system's reason, Empty, NotThisKind, or UnsupportedVersion with the
     // version read there). Never throws.
-    TFileCheck FileCheck(std::string_view FName);
+    TFileCheck FileCheck(std::string_view FName) const;
     static TFileCheck FileCheckBytes(std::span<const std::byte> data);
     // Reads a whole symbol; True only when header, objects and definitions were read
     // completely. After a failure past the header the symbol keeps what was read and the block
@@ -74,15 +74,16 @@ class TJwsData : public TJwwEntities {
     void MakeBlockTree();
     bool BlockExplode();
 
-    const std::string& LastError() const { return lastError_; }
-    size_t LastErrorOffset() const { return lastErrorOffset_; }
+    // What cut the last read short: Damaged at a byte, OutOfMemory, or Budget when the block
+    // tree (while reading) or the explosion of the blocks (BlockExplode) was cut at a budget.
+    // Reason None after a whole read.
+    const TReadError& Error() const { return error_; }
 
   private:
     bool ReadHeader(TByteCursor& cursor);
     bool SetError(const char* what, size_t offset);
 
-    std::string lastError_;
-    size_t lastErrorOffset_ = 0;
+    TReadError error_;
 };
 
 }  // namespace velmora

@@ -786,7 +786,9 @@ void TJwwData::MakeBlockTree() {
 }
 
 bool TJwwData::BlockExplode() {
-    return velmora::BlockExplode(*this, Enthd.n1, Enthd.n2, EntLgrp);
+    const bool done = velmora::BlockExplode(*this, Enthd.n1, Enthd.n2, EntLgrp);
+    NoteBudget(error_);
+    return done;
 }
 
 }  // namespace velmora

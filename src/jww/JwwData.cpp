@@ -82,8 +82,7 @@ void TJwwData::DataInit() {
     FontNameN = 0;
     FontNames.clear();
     MojiEncode = false;
-    lastError_.clear();
-    lastErrorOffset_ = 0;
+    error_ = TReadError{};
 }
 
 void TJwwData::DataFree() {
@@ -97,8 +96,7 @@ void TJwwData::BindImageInit() {
 }
 
 bool TJwwData::SetError(const char* what, size_t offset) {
-    lastError_ = what;
-    lastErrorOffset_ = offset;
+    error_ = {TReason::Damaged, offset, what};
     return false;
 }
 
@@ -120,7 +118,7 @@ TFileCheck TJwwData::FileCheckBytes(std::span<const std::byte> data) {
     return {true, ver, TReason::None};
 }
 
-TFileCheck TJwwData::FileCheck(std::string_view FName) {
+TFileCheck TJwwData::FileCheck(std::string_view FName) const {
     return CheckFileHead(FName, kCheckedBytes, FileCheckBytes);
 }
 
@@ -133,7 +131,8 @@ bool TJwwData::FileIn(std::string_view FName) {
         }
         return FileInBytes(AsBytes(*data));
     } catch (const std::bad_alloc&) {
-        return SetError(kMemoryRefused, 0);
+        error_ = MemoryRefusedAt(0);
+        return false;
     }
 }
 
@@ -144,9 +143,11 @@ bool TJwwData::FileInBytes(std::span<const std::byte> data) {
         if (!ReadHeader(cursor)) return false;
         const bool ok = ReadObjectsAndImages(cursor);
         MakeBlockTree();
+        NoteBudget(error_);
         return ok;
     } catch (const std::bad_alloc&) {
-        return SetError(kMemoryRefused, 0);
+        error_ = MemoryRefusedAt(0);
+        return false;
     }
 }
 

@@ -62,7 +62,7 @@ class TJwwData : public TJwwEntities {
     // Accepted when the file starts with "JwwData." and a version 220..700; otherwise why not
     // (the system's reason, Empty, NotThisKind, or UnsupportedVersion with the version read).
     // Never throws.
-    TFileCheck FileCheck(std::string_view FName);
+    TFileCheck FileCheck(std::string_view FName) const;
     static TFileCheck FileCheckBytes(std::span<const std::byte> data);
     // Reads a whole drawing. True only when header, objects, block definitions and (from
     // version 700, when an image flag is set) the image section were read completely. After a
@@ -95,9 +95,10 @@ class TJwwData : public TJwwEntities {
     void BindImageDeleteGzFile();
     void BindImageDeleteNonGzFile();
 
-    // Reason and byte offset of the last failed read, for diagnostics.
-    const std::string& LastError() const { return lastError_; }
-    size_t LastErrorOffset() const { return lastErrorOffset_; }
+    // What cut the last read short: Damaged at a byte, OutOfMemory, or Budget when the block
+    // tree (while reading) or the explosion of the blocks (BlockExplode) was cut at a budget.
+    // Reason None after a whole read.
+    const TReadError& Error() const { return error_; }
 
   private:
     bool ReadHeader(TByteCursor& cursor);
@@ -105,8 +106,7 @@ class TJwwData : public TJwwEntities {
     bool ReadObjectsAndImages(TByteCursor& cursor);
     bool SetError(const char* what, size_t offset);
 
-    std::string lastError_;
-    size_t lastErrorOffset_ = 0;
+    TReadError error_;
 };
 
 }  // namespace velmora

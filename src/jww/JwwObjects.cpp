@@ -67,6 +67,11 @@ void Append(std::vector<T>& v, int32_t& n, T&& rec, int32_t& index) {
 
 }  // namespace
 
+void TJwwEntities::NoteBudget(TReadError& error) const {
+    if (error.Reason == TReason::None && !BudgetStop.empty())
+        error = {TReason::Budget, 0, BudgetStop};
+}
+
 void TJwwEntities::EntitiesInit() {
     BudgetStop.clear();
     EntNo.clear();

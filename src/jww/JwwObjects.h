@@ -7,6 +7,7 @@
 
 #include "jww/JwwTypes.h"
 #include "util/ByteCursor.h"
+#include "util/Reason.h"
 #include "util/Stop.h"
 
 namespace velmora {
@@ -45,6 +46,9 @@ struct TJwwEntities {
     void EntitiesInit();
     // As EntitiesInit, and returns the arrays' memory, which clearing keeps.
     void EntitiesFree();
+    // Makes BudgetStop the reader's record of a Budget stop, unless the read had already
+    // ended short: a damaged file is reported as damaged whatever its blocks did.
+    void NoteBudget(TReadError& error) const;
 };
 
 // ---- Strings ----

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace velmora {
 
@@ -30,9 +32,23 @@ enum class TReason : uint8_t {
                             // gives geometry: the document holds an empty scene
 };
 
-// What a reader names as the cause when memory was refused while it read. The file is not
-// damaged: the batch run reports memory, and does not write what was read.
-inline constexpr const char* kMemoryRefused = "memory refused";
+// Why a reader's last read (or the explosion of a drawing's blocks) ended short, the same for
+// every reader. Reason is None after a whole read; Damaged when the bytes ended or broke
+// off at Offset (what came before stays read); OutOfMemory when memory was refused, which is
+// no fault of the file, so the batch run reports memory and writes nothing of it; Budget when
+// the blocks were cut at a budget (a whole read that converts in part). Words are the reader's
+// own short English text, for diagnostics only: no decision is taken on them.
+struct TReadError {
+    TReason Reason = TReason::None;
+    size_t Offset = 0;
+    std::string Words;
+};
+
+// The record of a read that memory cut short; its words fit a string without allocating, as
+// memory has just been refused.
+inline TReadError MemoryRefusedAt(size_t offset) {
+    return {TReason::OutOfMemory, offset, "memory refused"};
+}
 
 // A reader's answer to whether it takes a file, read from the file's first bytes only.
 struct TFileCheck {

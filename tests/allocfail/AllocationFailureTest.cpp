@@ -12,6 +12,8 @@
 #include "app/ConversionEngine.h"
 #include "app/FormState.h"
 #include "support/JwcEncoder.h"
+#include "support/JwsEncoder.h"
+#include "support/JwwEncoder.h"
 #include "support/RequireTool.h"
 #include "support/TestFiles.h"
 #include "util/platform/Os.h"
@@ -241,6 +243,73 @@ TEST(AllocationFailure, EveryRefusedAllocationFailsTheFileCleanly) {
             }
         }
     }
+}
+
+// Reads path with allocation refuse refused (0: none); whether the read threw, returned true,
+// and the reader's record.
+struct TReadOutcome {
+    bool Threw = false;
+    bool Whole = false;
+    TReadError Error;
+    long Allocations = 0;
+};
+
+template <typename TReader>
+TReadOutcome ReadRefusing(const std::string& path, long refuse) {
+    TReadOutcome o;
+    TReader reader;
+    gCounted = 0;
+    gRefuse = refuse;
+    gArmed = true;
+    try {
+        o.Whole = reader.FileIn(path);
+    } catch (const std::bad_alloc&) {
+        o.Threw = true;
+    }
+    gArmed = false;
+    o.Allocations = gCounted.load();
+    const TPause pause;
+    o.Error = reader.Error();
+    return o;
+}
+
+// Each reader on its own: a refused allocation never leaves FileIn, and a read it cut short
+// says OutOfMemory, never Damaged, so that a sound file is not reported converted in part.
+template <typename TReader>
+void ExpectMemoryNotDamage(const std::string& path) {
+    SCOPED_TRACE(path);
+    const TReadOutcome clean = ReadRefusing<TReader>(path, 0);
+    ASSERT_TRUE(clean.Whole) << clean.Error.Words;
+    ASSERT_GT(clean.Allocations, 0);
+    for (long n = 1; n <= clean.Allocations; ++n) {
+        const TReadOutcome o = ReadRefusing<TReader>(path, n);
+        EXPECT_FALSE(o.Threw) << "allocation " << n;
+        if (!o.Whole) {
+            EXPECT_EQ(o.Error.Reason, TReason::OutOfMemory) << "allocation " << n;
+        }
+        EXPECT_NE(o.Error.Reason, TReason::Damaged) << "allocation " << n;
+    }
+}
+
+TEST(AllocationFailure, EveryReaderTellsRefusedMemoryApartFromDamage) {
+    test::TScopedTempDir dir;
+    test::TJwwWriter w;
+    w.AddLine({{}, 0, 0, 10, 0});
+    w.AddText({});
+    test::TJwcFile jwc;
+    jwc.lines.push_back({0, 0, 100, 0, 1, 2, 0});
+    jwc.texts.push_back({0, 0, 10, 0, "ab"});
+    test::TJwkFile jwk;
+    jwk.lines.push_back({0, 0, 10, 10, 1, 4, 0});
+    test::WriteBytes(dir.Path() / "a.jww", w.Bytes());
+    w.WriteImageSection = false;
+    test::WriteBytes(dir.Path() / "a.jws", test::JwsBytes(w));
+    test::WriteBytes(dir.Path() / "a.jwc", Str(test::EncodeJwc(jwc)));
+    test::WriteBytes(dir.Path() / "a.jwk", Str(test::EncodeJwk(jwk)));
+    ExpectMemoryNotDamage<TJwwData>(dir.File("a.jww"));
+    ExpectMemoryNotDamage<TJwsData>(dir.File("a.jws"));
+    ExpectMemoryNotDamage<TJwcData>(dir.File("a.jwc"));
+    ExpectMemoryNotDamage<TJwkData>(dir.File("a.jwk"));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
     damaged.Damage = {TDamage::TKind::File, 12, "File I/O Error"};
     TFileResult glyphs = Failed(TReason::Budget);
     glyphs.Damage = {TDamage::TKind::Glyphs, 0, "glyph budget"};
+    TFileResult dashes = Failed(TReason::Budget);
+    dashes.Damage = {TDamage::TKind::Dashes, 0, "dash budget"};
     TFileResult internal = Failed(TReason::Internal);
     internal.Detail = "bad thing";
     TFileResult full = Failed(TReason::WriteFailed);
@@ -45,6 +47,7 @@ TEST(Messages, EnglishWordsAreTheCommandLinesTexts) {
         {Failed(TReason::OutOfMemory), "out of memory"},
         {damaged, "damaged at byte 12 (File I/O Error); converted what was read"},
         {glyphs, "the glyph budget left out the rest of the texts"},
+        {dashes, "the dash budget drew the rest of the lines solid"},
         {internal, "bad thing"},
         {Failed(TReason::WriteFailed), "could not write /out/a.dae"},
         {full, "Write error on file \"/out/a.dae\". No space left on device"},

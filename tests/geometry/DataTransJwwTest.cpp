@@ -156,7 +156,7 @@ struct WindowsConversion : ::testing::Test {
 
     // The steps of one .jww file in a run.
     void ConvertDrawing(const TJwwWriter& w) {
-        ASSERT_TRUE(jww.FileInBytes(Buffer(w.Bytes()))) << jww.LastError();
+        ASSERT_TRUE(jww.FileInBytes(Buffer(w.Bytes()))) << jww.Error().Words;
         ResetAttributesForJwwFile(att);
         jww.FileColorSet(att);
         jww.FileLtypeSet(att);
@@ -164,7 +164,7 @@ struct WindowsConversion : ::testing::Test {
         conv.DataTransJWW(jww);
     }
     void ConvertSymbol(const TJwwWriter& w, const TJwsHeaderValues& h = {}) {
-        ASSERT_TRUE(jws.FileInBytes(Buffer(test::JwsBytes(w, h)))) << jws.LastError();
+        ASSERT_TRUE(jws.FileInBytes(Buffer(test::JwsBytes(w, h)))) << jws.Error().Words;
         ResetAttributesForOtherFile(att);
         jws.SetGAttLayer(att);
         conv.DataTransJWS(jws);

@@ -83,7 +83,7 @@ struct TextConversion : ::testing::Test {
     }
 
     void Read(const test::TJwwWriter& w) {
-        ASSERT_TRUE(jww.FileInBytes(Buffer(w.Bytes()))) << jww.LastError();
+        ASSERT_TRUE(jww.FileInBytes(Buffer(w.Bytes()))) << jww.Error().Words;
         ResetAttributesForJwwFile(att);
         jww.FileColorSet(att);
         jww.SetGAttLayer(att);

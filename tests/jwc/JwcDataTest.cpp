@@ -56,7 +56,7 @@ TEST(JwcData, ReadsEveryTableAndRecordOfAWholeDrawing) {
     EXPECT_EQ(layout.lines, 1797u + 64 + 16 + 256 + 16 + 256 + 16);
     EXPECT_EQ(layout.end - layout.names, 256u * 8 + 16 * 16);
     TJwcData d;
-    ASSERT_TRUE(d.FileInBytes(Span(bytes))) << d.ErrorText() << " at " << d.ErrorOffset();
+    ASSERT_TRUE(d.FileInBytes(Span(bytes))) << d.Error().Words << " at " << d.Error().Offset;
     EXPECT_EQ(d.Enthd.jwID, "jw_cad(c)data.......  f");
     EXPECT_TRUE(d.Enthd.scaleF);
     EXPECT_FLOAT_EQ(d.Enthd.dataUnit, 1.0f);
@@ -94,7 +94,7 @@ TEST(JwcData, ReadsEveryTableAndRecordOfAWholeDrawing) {
     EXPECT_EQ(d.EntMjtp[3].width, 40);
     EXPECT_FLOAT_EQ(d.EntVten[100].x, 9);
     EXPECT_EQ(d.EntVten[100].lay, 3);
-    EXPECT_TRUE(d.ErrorText().empty());
+    EXPECT_TRUE(d.Error().Words.empty());
 }
 
 TEST(JwcData, DataUnitFollowsPaperSize) {
@@ -292,7 +292,7 @@ TEST(JwcData, CountsTheFileCannotHoldKeepWhatIsThere) {
         };
         TJwcData d;
         EXPECT_FALSE(d.FileInBytes(Span(bytes)));
-        EXPECT_EQ(d.ErrorText(), "File I/O Error");
+        EXPECT_EQ(d.Error().Words, "File I/O Error");
         EXPECT_EQ(d.EntLine.size(), rest(layout.lines, 22, c.keptLines));
         EXPECT_EQ(d.EntArc.size(), rest(layout.lines + 22 * d.EntLine.size(), 32, c.keptArcs));
         EXPECT_EQ(d.EntTen.size(), rest(layout.tens, 12, c.keptTens));
@@ -422,7 +422,7 @@ TEST(JwcData, CutInsideItsFifthLineKeepsTheFourBefore) {
     const std::vector<std::byte> cut(bytes.begin(), bytes.begin() + layout.lines + 4 * 22 + 10);
     TJwcData d;
     EXPECT_FALSE(d.FileInBytes(Span(cut)));
-    EXPECT_EQ(d.ErrorOffset(), layout.lines + 4 * 22);
+    EXPECT_EQ(d.Error().Offset, layout.lines + 4 * 22);
     ASSERT_EQ(d.EntLine.size(), 4u);
     EXPECT_FLOAT_EQ(d.EntLine[3].x1, 1);
     EXPECT_TRUE(d.EntArc.empty());

@@ -44,7 +44,7 @@ TJwkFile SmallSymbol() {
 
 TEST(JwkData, ReadsRecordsAsStoredWithPointsBeforeTexts) {
     TJwkData k;
-    ASSERT_TRUE(k.FileInBytes(Span(EncodeJwk(SmallSymbol())))) << k.ErrorText();
+    ASSERT_TRUE(k.FileInBytes(Span(EncodeJwk(SmallSymbol())))) << k.Error().Words;
     EXPECT_EQ(k.Enthd.jwID, "jw_cad(c)sym........");
     EXPECT_FLOAT_EQ(k.Enthd.org_x, 12.5f);
     EXPECT_FLOAT_EQ(k.Enthd.org_y, -3);
@@ -150,7 +150,7 @@ TEST(JwkData, CountsTheFileCannotHoldKeepWhatIsThere) {
         f.mojiCount = c.texts;
         TJwkData k;
         EXPECT_FALSE(k.FileInBytes(Span(EncodeJwk(f))));
-        EXPECT_EQ(k.ErrorText(), "File I/O Error");
+        EXPECT_EQ(k.Error().Words, "File I/O Error");
         EXPECT_EQ(k.EntLine.size(), c.keptLines);
         EXPECT_EQ(k.EntTen.size(), c.keptTens);
         EXPECT_TRUE(k.EntMoji.empty());

@@ -216,7 +216,7 @@ TEST(JwsReadHeader, BadMagicVersionOrShortHeaderLeavesAnEmptySymbol) {
         SCOPED_TRACE(c.name);
         TJwsData d;
         EXPECT_FALSE(ReadJws(d, c.bytes));
-        EXPECT_EQ(d.LastError().rfind(c.error, 0), 0u) << d.LastError();
+        EXPECT_EQ(d.Error().Words.rfind(c.error, 0), 0u) << d.Error().Words;
         EXPECT_EQ(d.Enthd.n1, 0);
         EXPECT_EQ(d.EntLineN, 0);
         EXPECT_EQ(d.EntBlockDefN, 0);
@@ -230,7 +230,7 @@ TEST(JwsFileIn, ReadsEveryKindOfObjectAtOldAndNewVersions) {
     for (const int32_t ver : {230, 351, 420, 600, 700}) {
         SCOPED_TRACE(ver);
         TJwsData d;
-        ASSERT_TRUE(ReadJws(d, JwsBytes(EveryKind(ver)))) << d.LastError();
+        ASSERT_TRUE(ReadJws(d, JwsBytes(EveryKind(ver)))) << d.Error().Words;
         EXPECT_EQ(d.Enthd.n1, 7);
         EXPECT_EQ(d.Enthd.n2, 2);
         ASSERT_EQ(d.EntLineN, 1);

@@ -57,7 +57,7 @@ TEST(JwwAttributesFile, EncodedDrawingInstallsExactlyTheExpectedSlots) {
 
     TJwwData jww;
     const std::string bytes = w.Bytes();
-    ASSERT_TRUE(jww.FileInBytes(AsBytes(bytes))) << jww.LastError();
+    ASSERT_TRUE(jww.FileInBytes(AsBytes(bytes))) << jww.Error().Words;
     TgraAttribute att;
     PrepareAttributesAtStartup(att);
     InstallDrawing(jww, att);
@@ -132,7 +132,7 @@ TEST(JwwAttributesFile, OldVersionLeavesSxfColoursBlackAndUsesOldUnits) {
     w.EntLtp1[0].anPrtTokushuSenPich = 1;
     TJwwData jww;
     const std::string bytes = w.Bytes();
-    ASSERT_TRUE(jww.FileInBytes(AsBytes(bytes))) << jww.LastError();
+    ASSERT_TRUE(jww.FileInBytes(AsBytes(bytes))) << jww.Error().Words;
     TgraAttribute att;
     InstallDrawing(jww, att);
     EXPECT_DOUBLE_EQ(att.GetAttrColwid(1), 10 * 0.042);
@@ -161,7 +161,7 @@ TEST(JwwAttributesFile, CorpusDrawingsInstall) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.string());
         TJwwData jww;
-        ASSERT_TRUE(jww.FileIn(f.string())) << jww.LastError();
+        ASSERT_TRUE(jww.FileIn(f.string())) << jww.Error().Words;
         TgraAttribute att;
         PrepareAttributesAtStartup(att);
         InstallDrawing(jww, att);

@@ -247,7 +247,7 @@ TJwwWriter NestedDrawing() {
 
 TEST(JwwBlockTree, NestedInsertCarriesTheAccumulatedMatrix) {
     TJwwData d;
-    ASSERT_TRUE(ReadJww(d, NestedDrawing().Bytes())) << d.LastError();
+    ASSERT_TRUE(ReadJww(d, NestedDrawing().Bytes())) << d.Error().Words;
     ASSERT_EQ(d.EntBlockTreeN, 2);
     const TEntJwwBlockTree& top = d.EntBlockTree[0];
     const TEntJwwBlockTree& nested = d.EntBlockTree[1];
@@ -696,7 +696,7 @@ TEST(JwwBlockCorpus, DrawingsWithBlocksExplode) {
         const std::string path = Utf8FromPath(file);
         SCOPED_TRACE(path);
         TJwwData d;
-        ASSERT_TRUE(d.FileIn(path)) << d.LastError();
+        ASSERT_TRUE(d.FileIn(path)) << d.Error().Words;
         const int32_t before = d.EntLineN + d.EntEnkoN + d.EntTenN + d.EntMojiN + d.EntSolidN;
         const int32_t nodes = d.EntBlockTreeN;
         ASSERT_TRUE(d.BlockExplode());

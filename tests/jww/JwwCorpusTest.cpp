@@ -40,7 +40,7 @@ TEST(JwwCorpus, EveryDrawingReadsCompletelyWithItsCounts) {
         TJwwData d;
         d.BindImageExr = true;
         ASSERT_TRUE(d.FileCheck(path).Accepted);
-        ASSERT_TRUE(d.FileIn(path)) << d.LastError() << " at " << d.LastErrorOffset();
+        ASSERT_TRUE(d.FileIn(path)) << d.Error().Words << " at " << d.Error().Offset;
         EXPECT_EQ(static_cast<int32_t>(d.EntNo.size()), d.Enthd.n1);
         EXPECT_EQ(d.EntBlockDefN, d.Enthd.n2);
         const auto expected = Expected();

@@ -50,18 +50,18 @@ TEST(JwwFileIn, TwelveByteFilePassesCheckButFailsToRead) {
     TJwwData d;
     EXPECT_TRUE(d.FileCheckBytes(FreshBuffer(b.Data())).Accepted);
     EXPECT_FALSE(ReadJww(d, b.Data()));
-    EXPECT_EQ(d.LastError().rfind("File I/O Error", 0), 0u);
+    EXPECT_EQ(d.Error().Words.rfind("File I/O Error", 0), 0u);
 }
 
 TEST(JwwFileIn, RejectsBadMagicAndVersion) {
     TJwwWriter w(701);
     TJwwData d;
     EXPECT_FALSE(ReadJww(d, w.Bytes()));
-    EXPECT_EQ(d.LastError(), "JWW-Version Error");
+    EXPECT_EQ(d.Error().Words, "JWW-Version Error");
     std::string bytes = TJwwWriter(600).Bytes();
     bytes[3] = 'W';
     EXPECT_FALSE(ReadJww(d, bytes));
-    EXPECT_EQ(d.LastError(), "JWW-Header Error");
+    EXPECT_EQ(d.Error().Words, "JWW-Header Error");
 }
 
 TEST(JwwFileIn, EmptyDrawingHasNoObjects) {
@@ -191,7 +191,7 @@ TEST(JwwObjects, EveryKindReadsBackWithItsFields) {
     w.AddBlock(ins);
 
     TReader d;
-    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.LastError();
+    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
     EXPECT_EQ(d.EntLine[0].att.nPenColor, 105);
     EXPECT_EQ(d.EntLine[0].att.nPenWidth, 25);
     EXPECT_EQ(d.EntLine[0].att.sFlg, 0x0020);
@@ -253,7 +253,7 @@ TEST(JwwObjects, Version350ReadsShortRecordsWithoutPenWidth) {
     AddMember(def, Line(9, 9, 8, 8));
     w.AddBlockDef(def);
     TReader d;
-    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.LastError();
+    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
     EXPECT_EQ(d.EntLine[0].att.nPenWidth, 0);
     EXPECT_EQ(d.EntLine[0].att.nLayer, 0);
     EXPECT_EQ(d.EntLine[0].att.sFlg, 0x0020);
@@ -277,7 +277,7 @@ TEST(JwwObjects, DimensionsBefore420HaveNoSxfParts) {
         w.AddDimension(Dimension(true));
         w.AddLine(Line(7, 7, 7, 7));  // must stay in step after the dimension
         TReader d;
-        ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.LastError();
+        ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
         ASSERT_EQ(d.EntSunpoN, 1);
         ASSERT_EQ(d.EntLineN, 1);
         EXPECT_DOUBLE_EQ(d.EntLine[0].start_x, 7);
@@ -333,7 +333,7 @@ TEST(JwwBlockDefs, LongTimeStampBecomesThePosition) {
     EXPECT_EQ(stream.find("CDataSen"), stream.rfind("CDataSen"));
 
     TReader d;
-    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.LastError();
+    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
     ASSERT_EQ(d.EntBlockDefN, 2);
     EXPECT_EQ(d.Enthd.n2, 2);
     const TEntJwwBlockDef& da = d.EntBlockDef[0];
@@ -405,7 +405,7 @@ TEST(JwwObjects, UnknownOrOverlongClassEndsTheRead) {
         w.AddRaw(tag.Data());
         TReader d;
         EXPECT_FALSE(ReadJww(d, w.Bytes()));
-        EXPECT_EQ(d.LastError().rfind("File I/O Error", 0), 0u) << d.LastError();
+        EXPECT_EQ(d.Error().Words.rfind("File I/O Error", 0), 0u) << d.Error().Words;
         EXPECT_EQ(d.EntLineN, 1);
     }
 }
@@ -559,7 +559,7 @@ TEST(JwwHeader, ItemsFollowTheirVersionConditions) {
         h.nMaxDrawWid = -300;
         w.AddLine(Line(1, 2, 3, 4));
         TReader d;
-        ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.LastError();
+        ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
         const TEntJwwHeader& r = d.Enthd;
         EXPECT_EQ(r.jwVer, v);
         EXPECT_EQ(r.nMaxDrawWid, -300);

@@ -59,7 +59,7 @@ TJwwWriter SmallDrawing(int32_t version) {
 TEST(JwwHostile, SmallDrawingsReadCompletely) {
     for (int32_t v : {300, 420, 700}) {
         TReader d;
-        EXPECT_TRUE(ReadJww(d, SmallDrawing(v).Bytes())) << v << " " << d.LastError();
+        EXPECT_TRUE(ReadJww(d, SmallDrawing(v).Bytes())) << v << " " << d.Error().Words;
         EXPECT_EQ(d.EntBlockDefN, 2);
         EXPECT_EQ(d.EntBlockDef[0].N, 3);
         EXPECT_EQ(d.BindImageN, v >= 700 ? 2 : 0);
@@ -80,7 +80,7 @@ TEST(JwwHostile, StopEndsTheReadEarly) {
     EXPECT_EQ(d.EntLineN, 20000);
     stop = true;
     EXPECT_FALSE(d.FileInBytes(buf));
-    EXPECT_EQ(d.LastError(), "stopped");
+    EXPECT_EQ(d.Error().Words, "stopped");
     EXPECT_LT(d.EntLineN, 20000);
 }
 
@@ -181,7 +181,7 @@ TEST(JwwHostile, CountsLargerThanTheDataStayBounded) {
         }
         TReader d;
         EXPECT_FALSE(ReadJww(d, bytes));
-        EXPECT_FALSE(d.LastError().empty());
+        EXPECT_FALSE(d.Error().Words.empty());
         // A list count beyond the data is a cut file: the objects there are kept.
         EXPECT_EQ(d.EntLineN, std::string_view(c.what) == "main list" ? 1 : 0);
         EXPECT_LE(d.EntNo.size(), bytes.size());
@@ -244,7 +244,7 @@ TEST(JwwImages, WritesPlainNamesOnlyAndStaysInStep) {
     d.BindImageExp = true;
     d.BindImageExr = true;
     d.BindImageFolder = tmp.File("TEMP") + "/";
-    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.LastError();
+    ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
     ASSERT_EQ(d.BindImageN, 9);
     EXPECT_EQ(d.BindImage[7].Fname, "good.bmp");
     EXPECT_EQ(ReadBytes(work / "good.bmp"), "GOOD");
@@ -319,7 +319,7 @@ TEST(JwwHostile, CutObjectListKeepsEveryWholeObject) {
     TReader d;
     EXPECT_FALSE(ReadJww(d, std::string_view(many.Bytes()).substr(0, list + 1000)));
     EXPECT_EQ(d.EntLineN, 20);
-    EXPECT_FALSE(d.LastError().empty());
+    EXPECT_FALSE(d.Error().Words.empty());
 
     TJwwWriter old(419);
     old.AddDimension(Dimension(false));
