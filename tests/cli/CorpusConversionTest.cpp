@@ -149,13 +149,10 @@ TAssimpCount AssimpInfo(const std::string& file) {
 }
 
 void ExpectValidAgainstSchema(const std::string& file) {
-    const auto schema = test::SchemaFile();
-    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
-        !test::RequireShellCommand("xmllint")) {
-        return;
-    }
-    const test::TCommandResult r = RunCommand(
-        "xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) + " " + Quote(file) + " 2>&1");
+    if (!test::RequireShellCommand("xmllint")) return;
+    const test::TCommandResult r =
+        RunCommand("xmllint --noout --schema " + Quote(Utf8FromPath(test::SchemaFile())) + " " +
+                   Quote(file) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
