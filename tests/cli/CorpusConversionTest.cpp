@@ -596,41 +596,59 @@ TEST_F(CliConversion, NothingToConvertGivesLoadableDocumentsAndItsNote) {
 
 // ---- Real drawings and symbols ----
 
-TEST_F(CliConversion, EveryCorpusFileConvertsIntoAValidDocument) {
-    std::vector<std::filesystem::path> files = test::CorpusFiles(".jww");
-    for (const auto& f : test::CorpusFiles(".jws"))
-        files.push_back(f);
-    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
-
-    TScopedTempDir dir;
+// The corpus drawings and symbols, a test each: all of them in one test ran for half a minute.
+// Without the corpus, one empty name, whose test skips (or fails when the tools are required)
+// rather than vanish unseen.
+std::vector<std::string> CorpusSources() {
     std::vector<std::string> names;
-    for (const auto& f : files)
-        names.push_back(Utf8FromPath(f));
+    for (const char* ext : {".jww", ".jws"}) {
+        for (const auto& f : test::CorpusFiles(ext))
+            names.push_back(Utf8FromPath(f));
+    }
+    if (names.empty()) names.emplace_back();
+    return names;
+}
+
+class CorpusConversion : public CliConversion, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorpusConversion, FileConvertsIntoValidDocuments) {
+    const std::string& src = GetParam();
+    if (!test::RequireTool("the corpus (../shared/corpus)", !src.empty())) return;
+    TScopedTempDir dir;
     // Solids and texts on, so that quadrilaterals, triangles and glyphs reach the documents as
     // well (with texts off the documents are held to their fixed hashes elsewhere).
-    const test::TCommandResult r = Cli(dir.File(""), names, "--solids=on --texts=on");
+    const test::TCommandResult r = Cli(dir.File(""), {src}, "--solids=on --texts=on");
     EXPECT_EQ(r.status, 0) << r.out;
+    const std::string stem = Utf8FromPath(PathFromUtf8(src).stem());
+    const std::string dst = dir.File(stem + ".dae");
+    const std::string logged = src + "\n→ " + dst + "\n　…… 変換完了\n";
+    EXPECT_NE(r.out.find(logged), std::string::npos) << r.out;
+    ASSERT_TRUE(std::filesystem::exists(PathFromUtf8(dst)));
 
-    for (const std::string& src : names) {
-        SCOPED_TRACE(src);
-        const std::string stem = Utf8FromPath(PathFromUtf8(src).stem());
-        const std::string dst = dir.File(stem + ".dae");
-        const std::string logged = src + "\n→ " + dst + "\n　…… 変換完了\n";
-        EXPECT_NE(r.out.find(logged), std::string::npos) << r.out;
-        ASSERT_TRUE(std::filesystem::exists(PathFromUtf8(dst)));
-
-        TInProcess run;
-        TConvertSettings s;
-        s.CB6 = true;
-        s.Texts = true;
-        ASSERT_TRUE(run.Convert(src, s));
-        // A symbol may hold all its geometry in definitions that nothing inserts (a document
-        // without geometry is still valid), so no file is required to yield primitives.
-        ExpectDocumentHolds(dst, CountPrimitives(run.engine.Fig));
-        ExpectOtherFormatsHold(run.engine, dst);
-        run.engine.FreeAll();
-    }
+    TInProcess run;
+    TConvertSettings s;
+    s.CB6 = true;
+    s.Texts = true;
+    ASSERT_TRUE(run.Convert(src, s));
+    // A symbol may hold all its geometry in definitions that nothing inserts (a document
+    // without geometry is still valid), so no file is required to yield primitives.
+    ExpectDocumentHolds(dst, CountPrimitives(run.engine.Fig));
+    ExpectOtherFormatsHold(run.engine, dst);
+    run.engine.FreeAll();
 }
+
+// Named by kind, place and the letters of the file's name: "jws_6_C47" for C-47上.jws.
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusConversion, ::testing::ValuesIn(CorpusSources()),
+                         [](const auto& info) {
+                             if (info.param.empty()) return std::string("none");
+                             const std::filesystem::path p = PathFromUtf8(info.param);
+                             std::string name = GtestName(Utf8FromPath(p.extension()).substr(1)) +
+                                                "_" + std::to_string(info.index);
+                             std::string letters;
+                             for (const char c : Utf8FromPath(p.stem()))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) letters += c;
+                             return letters.empty() ? name : name + "_" + letters;
+                         });
 
 }  // namespace
 }  // namespace velmora
