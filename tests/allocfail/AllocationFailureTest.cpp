@@ -184,64 +184,165 @@ std::string Str(const std::vector<std::byte>& bytes) {
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Every refused allocation of a run over a drawing of each kind, in each format: the run ends
-// or goes on without a crash, a file it calls converted in whole holds the very document of a
-// run without refusals, and no temporary is left in the output folder or the working folder.
-TEST(AllocationFailure, EveryRefusedAllocationFailsTheFileCleanly) {
+TEntJwwAttr Att(uint16_t color, uint16_t layer, uint8_t style = 1) {
+    TEntJwwAttr a;
+    a.nPenStyle = style;
+    a.nPenColor = color;
+    a.nLayer = layer;
+    return a;
+}
+
+TEntJwwLine Line(double x1, double y1, double x2, double y2, TEntJwwAttr att) {
+    TEntJwwLine l;
+    l.att = att;
+    l.start_x = x1, l.start_y = y1, l.end_x = x2, l.end_y = y2;
+    return l;
+}
+
+TEntJwwEnko Curve(double r, double flat, double sweep, uint32_t full) {
+    TEntJwwEnko e;
+    e.att = Att(3, 1);
+    e.start_x = 50;
+    e.dHankei = r;
+    e.dHenpeiRitsu = flat;
+    e.radKatamukiKaku = 0.3;
+    e.radEnkoKaku = sweep;
+    e.bZenEnFlg = full;
+    return e;
+}
+
+// Objects of every kind the Windows readers build lists of: lines on two layers, a circle, an
+// arc, an ellipse, a point, a text, a dimension, a solid and a definition of two members, so
+// that a refusal can meet each list as it grows.
+test::TJwwWriter WindowsObjects(test::TJwwStringForm strings) {
+    test::TJwwWriter w;
+    w.StringForm = strings;
+    w.AddLine(Line(0, 0, 100, 0, Att(2, 0)));
+    w.AddLine(Line(0, 0, 0, 100, Att(5, 3, 2)));
+    w.AddArc(Curve(20, 1, 6.283185307179586, 1));
+    w.AddArc(Curve(20, 1, 2, 0));
+    w.AddArc(Curve(20, 0.5, 6.283185307179586, 1));
+    TEntJwwTen point;
+    point.att = Att(4, 2);
+    point.start_x = 10, point.start_y = 10;
+    w.AddPoint(point);
+    TEntJwwMoji text;
+    text.att = Att(2, 0);
+    text.str = "図面";
+    w.AddText(text);
+    TEntJwwSunpo dim;
+    dim.att = Att(5, 3);
+    dim.Sen = Line(0, -10, 100, -10, Att(5, 3));
+    dim.Moji.att = Att(5, 3);
+    dim.Moji.str = "100";
+    w.AddDimension(dim);
+    TEntJwwSolid solid;
+    solid.att = Att(4, 2);
+    solid.end_x = 10, solid.DPoint2_x = 10, solid.DPoint2_y = 10, solid.DPoint3_y = 10;
+    w.AddSolid(solid);
+    TEntJwwBlockDef def;
+    def.nNumber = 1;
+    def.strName = "部品";
+    test::AddMember(def, Line(0, 0, 10, 0, Att(2, 0)));
+    test::AddMember(def, Curve(5, 1, 6.283185307179586, 1));
+    w.AddBlockDef(def);
+    return w;
+}
+
+test::TJwcArcRec DosCircle() {
+    test::TJwcArcRec arc;
+    arc.x = 50, arc.r = 20, arc.col = 3, arc.lay = 1;
+    return arc;
+}
+
+struct TKind {
+    const char* name;  // also the extension
+    std::string (*bytes)();
+};
+
+// One drawing of each kind the converter reads, encoded here.
+const TKind kKinds[] = {
+    {"jww", [] { return WindowsObjects(test::TJwwStringForm::Cp932).Bytes(); }},
+    {"jws", [] { return test::JwsBytes(WindowsObjects(test::TJwwStringForm::Utf16)); }},
+    {"jwc",
+     [] {
+         test::TJwcFile jwc;
+         jwc.lines.push_back({0, 0, 100, 0, 1, 2, 0});
+         jwc.arcs.push_back(DosCircle());
+         jwc.tens.push_back({10, 10, 2, 5});
+         jwc.texts.push_back({0, -10, 30, -10, "図面"});
+         return Str(test::EncodeJwc(jwc));
+     }},
+    {"jwk",
+     [] {
+         test::TJwkFile jwk;
+         jwk.lines.push_back({0, 0, 10, 10, 1, 4, 0});
+         jwk.arcs.push_back(DosCircle());
+         return Str(test::EncodeJwk(jwk));
+     }},
+};
+
+// Every refused allocation of a run over the file src, in each format: the run ends or goes on
+// without a crash, a file it calls converted in whole holds the very document of a run without
+// refusals, and no temporary is left in the output folder or the working folder.
+void ExpectEveryRefusalFailsCleanly(const std::string& src) {
+    for (const TOutputFormat format :
+         {TOutputFormat::Dae, TOutputFormat::DaeCompact, TOutputFormat::Glb}) {
+        SCOPED_TRACE(src + " as format " + std::to_string(static_cast<int>(format)));
+        const TOutcome clean = RunRefusing(src, format, 0);
+        ASSERT_FALSE(clean.Threw);
+        ASSERT_EQ(clean.Report.Converted, 1);
+        ASSERT_EQ(clean.Left.size(), 1u);
+        ASSERT_FALSE(clean.Document.empty());
+        for (const long n : RefusalPoints(clean.Allocations)) {
+            SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                         std::to_string(clean.Allocations) + " refused");
+            const TOutcome o = RunRefusing(src, format, n);
+            // The run ends or goes on, but never throws: a window's handler could not take it.
+            EXPECT_FALSE(o.Threw);
+            // No temporary anywhere: at most the document under its own name.
+            EXPECT_TRUE(o.Left.empty() || o.Left == clean.Left);
+            EXPECT_TRUE(o.WorkLeft.empty());
+            // Refused memory is no damage of a sound file: never "converted in part".
+            EXPECT_EQ(o.Report.Partial, 0);
+            // A document the run did not call partial is the very one of a run without
+            // refusals, also one written before the run ended.
+            if (!o.Document.empty() && o.Report.Partial == 0) {
+                EXPECT_TRUE(o.Document == clean.Document);
+            }
+            if (o.Report.Converted == 1) {
+                EXPECT_FALSE(o.Document.empty());
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+class AllocationFailure : public ::testing::TestWithParam<TKind> {};
+
+TEST_P(AllocationFailure, EveryRefusedAllocationFailsTheFileCleanly) {
+    test::TScopedTempDir sources;
+    const std::string src = sources.File(std::string("drawing.") + GetParam().name);
+    test::WriteBytes(src, GetParam().bytes());
+    ExpectEveryRefusalFailsCleanly(src);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AllocationFailure, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same over real files: the smallest drawing and the smallest symbol of the corpus (the
+// sweep's cost grows with the size).
+TEST(AllocationFailureCorpus, EveryRefusedAllocationFailsTheFileCleanly) {
     const std::vector<fs::path> jww = test::CorpusFiles(".jww"), jws = test::CorpusFiles(".jws");
     if (!test::RequireTool("the corpus (../shared/corpus)", !jww.empty() && !jws.empty())) return;
-    // The smallest of each kind: the sweep's cost grows with the size.
     const auto smallest = [](const std::vector<fs::path>& files) {
         return *std::min_element(files.begin(), files.end(), [](const auto& a, const auto& b) {
             return fs::file_size(a) < fs::file_size(b);
         });
     };
-    test::TScopedTempDir sources;
-    test::TJwcFile jwc;
-    jwc.lines.push_back({0, 0, 100, 0, 1, 2, 0});
-    test::TJwcArcRec arc;
-    arc.x = 50, arc.r = 20, arc.col = 3, arc.lay = 1;
-    jwc.arcs.push_back(arc);
-    jwc.tens.push_back({10, 10, 2, 5});
-    test::TJwkFile jwk;
-    jwk.lines.push_back({0, 0, 10, 10, 1, 4, 0});
-    jwk.arcs.push_back(arc);
-    test::WriteBytes(sources.Path() / "plan.jwc", Str(test::EncodeJwc(jwc)));
-    test::WriteBytes(sources.Path() / "part.jwk", Str(test::EncodeJwk(jwk)));
-    const std::string files[] = {Text(smallest(jww)), Text(smallest(jws)), sources.File("plan.jwc"),
-                                 sources.File("part.jwk")};
-
-    for (const std::string& src : files) {
-        for (const TOutputFormat format :
-             {TOutputFormat::Dae, TOutputFormat::DaeCompact, TOutputFormat::Glb}) {
-            SCOPED_TRACE(src + " as format " + std::to_string(static_cast<int>(format)));
-            const TOutcome clean = RunRefusing(src, format, 0);
-            ASSERT_FALSE(clean.Threw);
-            ASSERT_EQ(clean.Report.Converted, 1);
-            ASSERT_EQ(clean.Left.size(), 1u);
-            ASSERT_FALSE(clean.Document.empty());
-            for (const long n : RefusalPoints(clean.Allocations)) {
-                SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
-                             std::to_string(clean.Allocations) + " refused");
-                const TOutcome o = RunRefusing(src, format, n);
-                // The run ends or goes on, but never throws: a window's handler could not take it.
-                EXPECT_FALSE(o.Threw);
-                // No temporary anywhere: at most the document under its own name.
-                EXPECT_TRUE(o.Left.empty() || o.Left == clean.Left);
-                EXPECT_TRUE(o.WorkLeft.empty());
-                // Refused memory is no damage of a sound file: never "converted in part".
-                EXPECT_EQ(o.Report.Partial, 0);
-                // A document the run did not call partial is the very one of a run without
-                // refusals, also one written before the run ended.
-                if (!o.Document.empty() && o.Report.Partial == 0) {
-                    EXPECT_TRUE(o.Document == clean.Document);
-                }
-                if (o.Report.Converted == 1) {
-                    EXPECT_FALSE(o.Document.empty());
-                }
-                if (HasFailure()) return;
-            }
-        }
+    for (const fs::path& src : {smallest(jww), smallest(jws)}) {
+        ExpectEveryRefusalFailsCleanly(Text(src));
+        if (HasFailure()) return;
     }
 }
 

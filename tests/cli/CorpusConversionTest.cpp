@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -149,13 +150,10 @@ TAssimpCount AssimpInfo(const std::string& file) {
 }
 
 void ExpectValidAgainstSchema(const std::string& file) {
-    const auto schema = test::SchemaFile();
-    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
-        !test::RequireShellCommand("xmllint")) {
-        return;
-    }
-    const test::TCommandResult r = RunCommand(
-        "xmllint --noout --schema " + Quote(Utf8FromPath(*schema)) + " " + Quote(file) + " 2>&1");
+    if (!test::RequireShellCommand("xmllint")) return;
+    const test::TCommandResult r =
+        RunCommand("xmllint --noout --schema " + Quote(Utf8FromPath(test::SchemaFile())) + " " +
+                   Quote(file) + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
 }
 
@@ -304,84 +302,100 @@ TEntJwwSunpo Dimension() {
 
 // ---- One drawing per entity kind, from file to document ----
 
-TEST(EndToEndConversion, EveryEntityKindReachesTheDocument) {
-    struct Case {
-        const char* name;
-        std::function<void(TJwwWriter&)> add;
-        int tenType = 0;
-    };
-    const Case cases[] = {
-        {"line", [](TJwwWriter& w) { w.AddLine(Line(0, 0, 1000, 0)); }},
-        {"circle", [](TJwwWriter& w) { w.AddArc(Curve(5, 1, 0, 6.283185307179586, 1)); }},
-        {"arc", [](TJwwWriter& w) { w.AddArc(Curve(5, 1, 0.5, 2, 0)); }},
-        {"ellipse", [](TJwwWriter& w) { w.AddArc(Curve(5, 0.4, 0, 6.283185307179586, 1)); }},
-        {"point as a plus",
-         [](TJwwWriter& w) {
-             TEntJwwTen t;
-             t.att = Att(2, 4);
-             w.AddPoint(t);
-         }},
-        {"point as a filled square",
-         [](TJwwWriter& w) {
-             TEntJwwTen t;
-             t.att = Att(2, 4);
-             w.AddPoint(t);
-         },
-         5},
-        {"dimension", [](TJwwWriter& w) { w.AddDimension(Dimension()); }},
-        {"flat solids",
-         [](TJwwWriter& w) {
-             w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}));
-             w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 10, 10, 10}, 10));
-             w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 0, 3, 3}));
-         }},
-        {"curved solids",
-         [](TJwwWriter& w) {
-             w.AddSolid(Solid(101, {0, 0, 8, 1, 0, 0, 6.283185307179586, 100}));
-             w.AddSolid(Solid(101, {0, 0, 8, 1, 0, 0.3, 2, 5}));
-             w.AddSolid(Solid(105, {0, 0, 8, 1, 0, 0.3, 2, 4}));
-             w.AddSolid(Solid(111, {0, 0, 8, 1, 0, 0.3, 2, 0}));
-         }},
-        {"block insert",
-         [](TJwwWriter& w) {
-             TEntJwwBlockDef def;
-             def.nNumber = 1;
-             def.strName = "b";
-             test::AddMember(def, Line(0, 0, 1, 0));
-             test::AddMember(def, Curve(1, 1, 0, 6.283185307179586, 1));
-             w.AddBlockDef(def);
-             TEntJwwBlock b;
-             b.att = Att(1);
-             b.dBairitsuX = b.dBairitsuY = 2;
-             b.nNumber = 1;
-             w.AddBlock(b);
-         }},
-    };
+// text as a test name: its letters and digits, anything else as "_".
+std::string GtestName(std::string_view text) {
+    std::string name;
+    for (const char c : text)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+struct TEntityCase {
+    const char* name;  // also the test's name
+    std::function<void(TJwwWriter&)> add;
+    int tenType = 0;
+};
+
+const TEntityCase kEntityCases[] = {
+    {"line", [](TJwwWriter& w) { w.AddLine(Line(0, 0, 1000, 0)); }},
+    {"circle", [](TJwwWriter& w) { w.AddArc(Curve(5, 1, 0, 6.283185307179586, 1)); }},
+    {"arc", [](TJwwWriter& w) { w.AddArc(Curve(5, 1, 0.5, 2, 0)); }},
+    {"ellipse", [](TJwwWriter& w) { w.AddArc(Curve(5, 0.4, 0, 6.283185307179586, 1)); }},
+    {"point as a plus",
+     [](TJwwWriter& w) {
+         TEntJwwTen t;
+         t.att = Att(2, 4);
+         w.AddPoint(t);
+     }},
+    {"point as a filled square",
+     [](TJwwWriter& w) {
+         TEntJwwTen t;
+         t.att = Att(2, 4);
+         w.AddPoint(t);
+     },
+     5},
+    {"dimension", [](TJwwWriter& w) { w.AddDimension(Dimension()); }},
+    {"flat solids",
+     [](TJwwWriter& w) {
+         w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}));
+         w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 10, 10, 10}, 10));
+         w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 0, 3, 3}));
+     }},
+    {"curved solids",
+     [](TJwwWriter& w) {
+         w.AddSolid(Solid(101, {0, 0, 8, 1, 0, 0, 6.283185307179586, 100}));
+         w.AddSolid(Solid(101, {0, 0, 8, 1, 0, 0.3, 2, 5}));
+         w.AddSolid(Solid(105, {0, 0, 8, 1, 0, 0.3, 2, 4}));
+         w.AddSolid(Solid(111, {0, 0, 8, 1, 0, 0.3, 2, 0}));
+     }},
+    {"block insert",
+     [](TJwwWriter& w) {
+         TEntJwwBlockDef def;
+         def.nNumber = 1;
+         def.strName = "b";
+         test::AddMember(def, Line(0, 0, 1, 0));
+         test::AddMember(def, Curve(1, 1, 0, 6.283185307179586, 1));
+         w.AddBlockDef(def);
+         TEntJwwBlock b;
+         b.att = Att(1);
+         b.dBairitsuX = b.dBairitsuY = 2;
+         b.nNumber = 1;
+         w.AddBlock(b);
+     }},
+};
+
+// One drawing per entity kind, in a drawing and in a symbol, from file to the documents of every
+// format; a test per kind, as each file goes through xmllint, assimp and node several times.
+class EntityKindConversion : public ::testing::TestWithParam<TEntityCase> {};
+
+TEST_P(EntityKindConversion, ReachesTheDocument) {
+    const TEntityCase& c = GetParam();
     TScopedTempDir dir;
-    for (const Case& c : cases) {
-        for (const bool symbol : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (symbol ? " in a symbol" : " in a drawing"));
-            TJwwWriter w;
-            c.add(w);
-            const std::string src = dir.File(symbol ? "in.jws" : "in.jww");
-            const std::string dst = dir.File("out.dae");
-            WriteBytes(PathFromUtf8(src), symbol ? test::JwsBytes(w) : w.Bytes());
-            TInProcess run;
-            TConvertSettings s;
-            s.CB6 = true;
-            s.TenType = c.tenType;
-            ASSERT_TRUE(run.Convert(src, s));
-            const TPrimitiveCount want = CountPrimitives(run.engine.Fig);
-            EXPECT_GT(want.segments + want.triangles + want.quads, 0);
-            std::string error;
-            TReason reason = TReason::None;
-            ASSERT_EQ(run.engine.Save(dst, reason, error), TSaveResult::Written) << error;
-            ExpectDocumentHolds(dst, want);
-            ExpectOtherFormatsHold(run.engine, dst);
-            run.engine.FreeAll();
-        }
+    for (const bool symbol : {false, true}) {
+        SCOPED_TRACE(symbol ? "in a symbol" : "in a drawing");
+        TJwwWriter w;
+        c.add(w);
+        const std::string src = dir.File(symbol ? "in.jws" : "in.jww");
+        const std::string dst = dir.File("out.dae");
+        WriteBytes(PathFromUtf8(src), symbol ? test::JwsBytes(w) : w.Bytes());
+        TInProcess run;
+        TConvertSettings s;
+        s.CB6 = true;
+        s.TenType = c.tenType;
+        ASSERT_TRUE(run.Convert(src, s));
+        const TPrimitiveCount want = CountPrimitives(run.engine.Fig);
+        EXPECT_GT(want.segments + want.triangles + want.quads, 0);
+        std::string error;
+        TReason reason = TReason::None;
+        ASSERT_EQ(run.engine.Save(dst, reason, error), TSaveResult::Written) << error;
+        ExpectDocumentHolds(dst, want);
+        ExpectOtherFormatsHold(run.engine, dst);
+        run.engine.FreeAll();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EntityKindConversion, ::testing::ValuesIn(kEntityCases),
+                         [](const auto& info) { return GtestName(info.param.name); });
 
 class CliConversion : public ::testing::Test {
   protected:
@@ -582,41 +596,59 @@ TEST_F(CliConversion, NothingToConvertGivesLoadableDocumentsAndItsNote) {
 
 // ---- Real drawings and symbols ----
 
-TEST_F(CliConversion, EveryCorpusFileConvertsIntoAValidDocument) {
-    std::vector<std::filesystem::path> files = test::CorpusFiles(".jww");
-    for (const auto& f : test::CorpusFiles(".jws"))
-        files.push_back(f);
-    if (!test::RequireTool("the corpus (../shared/corpus)", !files.empty())) return;
-
-    TScopedTempDir dir;
+// The corpus drawings and symbols, a test each: all of them in one test ran for half a minute.
+// Without the corpus, one empty name, whose test skips (or fails when the tools are required)
+// rather than vanish unseen.
+std::vector<std::string> CorpusSources() {
     std::vector<std::string> names;
-    for (const auto& f : files)
-        names.push_back(Utf8FromPath(f));
+    for (const char* ext : {".jww", ".jws"}) {
+        for (const auto& f : test::CorpusFiles(ext))
+            names.push_back(Utf8FromPath(f));
+    }
+    if (names.empty()) names.emplace_back();
+    return names;
+}
+
+class CorpusConversion : public CliConversion, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorpusConversion, FileConvertsIntoValidDocuments) {
+    const std::string& src = GetParam();
+    if (!test::RequireTool("the corpus (../shared/corpus)", !src.empty())) return;
+    TScopedTempDir dir;
     // Solids and texts on, so that quadrilaterals, triangles and glyphs reach the documents as
     // well (with texts off the documents are held to their fixed hashes elsewhere).
-    const test::TCommandResult r = Cli(dir.File(""), names, "--solids=on --texts=on");
+    const test::TCommandResult r = Cli(dir.File(""), {src}, "--solids=on --texts=on");
     EXPECT_EQ(r.status, 0) << r.out;
+    const std::string stem = Utf8FromPath(PathFromUtf8(src).stem());
+    const std::string dst = dir.File(stem + ".dae");
+    const std::string logged = src + "\n→ " + dst + "\n　…… 変換完了\n";
+    EXPECT_NE(r.out.find(logged), std::string::npos) << r.out;
+    ASSERT_TRUE(std::filesystem::exists(PathFromUtf8(dst)));
 
-    for (const std::string& src : names) {
-        SCOPED_TRACE(src);
-        const std::string stem = Utf8FromPath(PathFromUtf8(src).stem());
-        const std::string dst = dir.File(stem + ".dae");
-        const std::string logged = src + "\n→ " + dst + "\n　…… 変換完了\n";
-        EXPECT_NE(r.out.find(logged), std::string::npos) << r.out;
-        ASSERT_TRUE(std::filesystem::exists(PathFromUtf8(dst)));
-
-        TInProcess run;
-        TConvertSettings s;
-        s.CB6 = true;
-        s.Texts = true;
-        ASSERT_TRUE(run.Convert(src, s));
-        // A symbol may hold all its geometry in definitions that nothing inserts (a document
-        // without geometry is still valid), so no file is required to yield primitives.
-        ExpectDocumentHolds(dst, CountPrimitives(run.engine.Fig));
-        ExpectOtherFormatsHold(run.engine, dst);
-        run.engine.FreeAll();
-    }
+    TInProcess run;
+    TConvertSettings s;
+    s.CB6 = true;
+    s.Texts = true;
+    ASSERT_TRUE(run.Convert(src, s));
+    // A symbol may hold all its geometry in definitions that nothing inserts (a document
+    // without geometry is still valid), so no file is required to yield primitives.
+    ExpectDocumentHolds(dst, CountPrimitives(run.engine.Fig));
+    ExpectOtherFormatsHold(run.engine, dst);
+    run.engine.FreeAll();
 }
+
+// Named by kind, place and the letters of the file's name: "jws_6_C47" for C-47上.jws.
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusConversion, ::testing::ValuesIn(CorpusSources()),
+                         [](const auto& info) {
+                             if (info.param.empty()) return std::string("none");
+                             const std::filesystem::path p = PathFromUtf8(info.param);
+                             std::string name = GtestName(Utf8FromPath(p.extension()).substr(1)) +
+                                                "_" + std::to_string(info.index);
+                             std::string letters;
+                             for (const char c : Utf8FromPath(p.stem()))
+                                 if (std::isalnum(static_cast<unsigned char>(c))) letters += c;
+                             return letters.empty() ? name : name + "_" + letters;
+                         });
 
 }  // namespace
 }  // namespace velmora

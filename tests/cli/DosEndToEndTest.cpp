@@ -91,13 +91,9 @@ TEST_F(DosEndToEnd, DrawingAndSymbolBecomeDocuments) {
     const std::string part = Dae("part.dae");
     EXPECT_EQ(Count(part, "<lines count=\"1\""), 1u + 12u);
 
-    const auto schema = SchemaFile();
-    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
-        !test::RequireShellCommand("xmllint") || !test::RequireShellCommand("assimp")) {
-        return;
-    }
+    if (!test::RequireShellCommand("xmllint") || !test::RequireShellCommand("assimp")) return;
     for (const char* name : {"plan.dae", "part.dae"}) {
-        const auto v = RunCommand("xmllint --noout --schema '" + schema->string() + "' '" +
+        const auto v = RunCommand("xmllint --noout --schema '" + SchemaFile().string() + "' '" +
                                   dir_.File(name) + "' 2>&1");
         EXPECT_EQ(v.status, 0) << name << ": " << v.out;
         const auto a = RunCommand("assimp info '" + dir_.File(name) + "' 2>&1");

@@ -516,15 +516,12 @@ class SaveDaeTools : public SaveDae {
 };
 
 TEST_F(SaveDaeTools, DocumentsValidateAgainstTheSchema) {
-    const auto schema = test::SchemaFile();
-    if (!test::RequireTool("the COLLADA schema (../shared/schema)", schema.has_value()) ||
-        !test::RequireShellCommand("xmllint")) {
-        return;
-    }
+    if (!test::RequireShellCommand("xmllint")) return;
+    const std::string schema = test::SchemaFile().string();
     for (const auto& [c, file] : Documents()) {
         SCOPED_TRACE(c.name);
-        const test::TCommandResult r = test::RunCommand("xmllint --noout --schema '" +
-                                                        schema->string() + "' '" + file + "' 2>&1");
+        const test::TCommandResult r =
+            test::RunCommand("xmllint --noout --schema '" + schema + "' '" + file + "' 2>&1");
         EXPECT_EQ(r.status, 0) << r.out;
     }
 }

@@ -26,13 +26,8 @@ std::optional<fs::path> CorpusDir() {
     return std::nullopt;
 }
 
-std::optional<fs::path> SchemaFile() {
-    auto shared = SharedDir();
-    std::error_code ec;
-    if (shared && fs::is_regular_file(*shared / "schema" / "collada_schema_1_4_1.xsd", ec)) {
-        return *shared / "schema" / "collada_schema_1_4_1.xsd";
-    }
-    return std::nullopt;
+fs::path SchemaFile() {
+    return SourceDir() / "tests" / "data" / "schema" / "collada_schema_1_4_1.xsd";
 }
 
 std::vector<fs::path> CorpusFiles(std::string_view ext) {

@@ -8,11 +8,13 @@
 
 namespace velmora::test {
 
-// The shared folder beside the repository (real drawings, schema); std::nullopt when it is
-// absent, so tests that need it can skip.
+// The shared folder beside the repository (real drawings); std::nullopt when it is absent, so
+// tests that need it can skip.
 std::optional<std::filesystem::path> SharedDir();
 std::optional<std::filesystem::path> CorpusDir();
-std::optional<std::filesystem::path> SchemaFile();
+// The COLLADA 1.4.1 schema, kept in the repository (tests/data/schema) so that every document
+// a test writes is validated on any clone.
+std::filesystem::path SchemaFile();
 // Every corpus file with one of the given extensions (lower-case, with "."), sorted.
 std::vector<std::filesystem::path> CorpusFiles(std::string_view ext);
 
