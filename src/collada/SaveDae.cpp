@@ -22,6 +22,7 @@
 #include "util/Func2.h"
 #include "util/NumText.h"
 #include "util/Prefetch.h"
+#include "util/Utf8.h"
 
 namespace velmora {
 
