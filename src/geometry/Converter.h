@@ -203,8 +203,6 @@ class TConverter {
     void SetTextTally(const TTextTally& t) { tally_ = t; }
 
   private:
-    void BandedMarker(int la, int co, double sc, double x, double y, double band);
-
     TFigList& fig_;
     TgraAttribute& att_;
     TGlyphCache* glyphs_ = nullptr;
