@@ -38,15 +38,13 @@ class TStrokeTable {
     bool Active() const { return active_; }
     // Starts the budget over. A conversion walks its drawing twice, once to size the list and
     // once to fill it; each walk starts with this so that both cut the same lines.
-    void Restart() { left_ = budget_; }
+    void Restart() { left_ = kDashBudget; }
 
     // The stroke of a chain of `segments` segments at most `length` long, in line type lineType
     // and pen colour pen (the numbers an entity stores). Takes its dashes from the budget.
     TStroke Of(int lineType, int pen, double length, size_t segments);
     // The width of a point marker's bands in pen colour pen; 0 without bands.
     double MarkerBand(int pen) { return Of(0, pen, 0, 0).width; }
-
-    size_t budget_ = kDashBudget;
 
   private:
     struct TPattern {
@@ -174,7 +172,6 @@ class TStrokePath {
             p1_ = p;
             points_ = 2;
             Butt(p0_, p0_, p1_, l0_, r0_);
-            firstA_ = p0_;
             firstB_ = p1_;
             return;
         }
@@ -265,10 +262,10 @@ class TStrokePath {
     bool inRun_ = false;
     T2Dpoint first_, last_;
     // The run so far: its last two points (points_ of them, counted up to 3), and for a band
-    // the corners at p0_, the first segment and the first quad while it waits.
+    // the corners at p0_, the far end of the first segment and the first quad while it waits.
     int points_ = 0;
     T2Dpoint p0_, p1_, l0_, r0_;
-    T2Dpoint firstA_, firstB_;
+    T2Dpoint firstB_;
     bool held_ = false;
     T2Dpoint heldL0_, heldR0_, heldL1_, heldR1_;
 };
