@@ -75,9 +75,10 @@ class IConversionEngine {
     virtual std::vector<std::string> FontsMissing() const { return {}; }
     // Writes the primitive list to dst in the format of the settings (COLLADA or glTF). When not
     // Written, reason says why (OutputNotCreatable, WriteFailed, OutOfMemory, Stopped) and
-    // error holds the writer's own sentence, which names dst. When Written, reason is
-    // NothingToConvert if the list held nothing the document could take (the document then
-    // has a scene without geometry), else it is left as it was.
+    // error holds the writer's own sentence naming dst, or for a write that failed once the
+    // file was made the system's words alone (the outcome names the file). When Written,
+    // reason is NothingToConvert if the list held nothing the document could take (the
+    // document then has a scene without geometry), else it is left as it was.
     virtual TSaveResult Save(const std::string& dst, TReason& reason, std::string& error) = 0;
     // Every reader releases the data of the last file (a Windows drawing also deletes the
     // pictures it extracted into the working folder).

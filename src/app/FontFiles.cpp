@@ -1,8 +1,8 @@
 #include "app/FontFiles.h"
 
-#include <filesystem>
-#include <fstream>
 #include <new>
+
+#include "util/Func2.h"
 
 namespace velmora {
 
@@ -24,11 +24,6 @@ constexpr const char* kInstalledFolders[] = {
 constexpr const char* kInstalledFolders[] = {""};
 #endif
 
-std::filesystem::path ToPath(const std::string& utf8) {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
 }  // namespace
 
 const char* FontFileName(TFace face) {
@@ -48,19 +43,12 @@ std::vector<std::string> FontCandidates(TFace face, const std::string& programFo
 std::optional<std::vector<uint8_t>> ReadFontFile(TFace face, const std::string& programFolder) {
     try {
         for (const std::string& candidate : FontCandidates(face, programFolder)) {
-            const std::filesystem::path path = ToPath(candidate);
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(path, ec)) continue;
-            const uintmax_t size = std::filesystem::file_size(path, ec);
-            if (ec || size == 0 || size > kMaxFontBytes) return std::nullopt;
-            std::vector<uint8_t> bytes(static_cast<size_t>(size));
-            std::ifstream in(path, std::ios::binary);
-            in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-            if (!in || in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
-            return bytes;
+            if (!FileThere(candidate)) continue;
+            const std::optional<std::string> bytes = ReadWholeFile(candidate, kMaxFontBytes);
+            if (!bytes || bytes->empty()) return std::nullopt;
+            return std::vector<uint8_t>(bytes->begin(), bytes->end());
         }
     } catch (const std::bad_alloc&) {
-    } catch (const std::filesystem::filesystem_error&) {
     }
     return std::nullopt;
 }

@@ -30,7 +30,8 @@ class TTempOutput {
 };
 
 // The name a document is written under before it is complete: in the folder of dst, never an
-// output name (it does not end in ".dae") and unique to this process (pid and counter).
+// output name (it ends in neither ".dae" nor ".glb") and unique to this process (pid and
+// counter).
 std::string TempOutputName(const std::string& dst, unsigned counter);
 // Renames from to to unless to exists (also one that appeared meanwhile); false otherwise.
 bool RenameNoReplace(const std::string& from, const std::string& to);

@@ -22,6 +22,7 @@
 #include "util/Func2.h"
 #include "util/NumText.h"
 #include "util/Prefetch.h"
+#include "util/Utf8.h"
 
 namespace velmora {
 
@@ -853,7 +854,8 @@ TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale,
             TDaeOut out(f, stop);
             WriteDocument(out, fig, saveScale, scene, created, now, style == TDaeStyle::Compact);
             written = out.Close();
-            if (!written) error = SystemText(errno);  // the message names the file
+            // The system's words alone: the file's outcome names the file beside them.
+            if (!written) error = SystemText(errno);
         } catch (const std::bad_alloc&) {
             error = "Out of memory while writing \"" + dst + "\".";
         } catch (const TStopped&) {

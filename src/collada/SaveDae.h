@@ -4,15 +4,10 @@
 #include <string>
 
 #include "geometry/FigList.h"
+#include "geometry/SaveResult.h"
 #include "geometry/SceneInfo.h"
 
 namespace velmora {
-
-enum class TSaveResult {
-    Written,       // the whole document is on disk
-    Failed,        // a write failed after the file was created; the partial file is deleted
-    CannotCreate,  // the file could not be created, or an existing one could not be read
-};
 
 // Plain: the document with one lines element per segment and one node per layer. Compact: all
 // segments of a geometry in one lines element, the unit stated in the asset block, and the

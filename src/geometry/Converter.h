@@ -214,8 +214,6 @@ class TConverter {
     void SetDashBudgetHit(bool hit) { dashBudgetHit_ = hit; }
 
   private:
-    void BandedMarker(int la, int co, double sc, double x, double y, double band);
-
     TFigList& fig_;
     TgraAttribute& att_;
     TGlyphCache* glyphs_ = nullptr;

@@ -30,14 +30,8 @@ struct TFigGroups {
 // time that grows with the list, not with layers times keys. May throw std::bad_alloc.
 TFigGroups BuildFigGroups(TFigList& fig);
 
-// Layer and key an entry is counted under, and the kinds a writer's geometry takes (segments,
-// triangles, quadrilaterals): the list's own counting rules.
-inline int FigGroupLayer(int32_t lay) {
-    return TFigList::FigCountedLayer(lay);
-}
-inline int FigGroupKey(int32_t col) {
-    return TFigList::FigCountedKey(col);
-}
+// The kinds a writer's geometry takes (segments, triangles, quadrilaterals): the list's own
+// counting rule.
 inline bool IsWrittenKind(int32_t typ) {
     return TFigList::FigWrittenKind(typ);
 }

@@ -174,7 +174,6 @@ class TStrokePath {
             p1_ = p;
             points_ = 2;
             Butt(p0_, p0_, p1_, l0_, r0_);
-            firstA_ = p0_;
             firstB_ = p1_;
             return;
         }
@@ -265,10 +264,10 @@ class TStrokePath {
     bool inRun_ = false;
     T2Dpoint first_, last_;
     // The run so far: its last two points (points_ of them, counted up to 3), and for a band
-    // the corners at p0_, the first segment and the first quad while it waits.
+    // the corners at p0_, the far end of the first segment and the first quad while it waits.
     int points_ = 0;
     T2Dpoint p0_, p1_, l0_, r0_;
-    T2Dpoint firstA_, firstB_;
+    T2Dpoint firstB_;
     bool held_ = false;
     T2Dpoint heldL0_, heldR0_, heldL1_, heldR1_;
 };

@@ -7,15 +7,13 @@
 #include "jwc/JwcTypes.h"
 #include "jww/JwwTypes.h"
 #include "util/CodePage.h"
+#include "util/Utf8.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr uint16_t kSizeExchangeBit = 0x0020;
-constexpr char32_t kReplacement = 0xFFFD;
-// The least code point that needs a sequence of each length: a longer one is malformed.
-constexpr char32_t kLeastOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
 
 bool AllFinite(const TTextFrame& f) {
     return std::isfinite(f.sx) && std::isfinite(f.sy) && std::isfinite(f.ux) &&
@@ -77,45 +75,9 @@ bool TCp932Widths::Wide(char32_t cp) {
 }
 
 char32_t NextTextCodePoint(std::string_view text, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    size_t len = 0;
-    char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4;
-        cp = b0 & 0x07;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (text.size() - i < len) {
-        ++i;
-        return kReplacement;
-    }
-    for (size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    // A whole sequence of a value no character has (overlong, a surrogate, beyond the last
-    // plane) is one broken character.
-    i += len;
-    if (cp < kLeastOfLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return kReplacement;
-    }
-    return cp;
+    const TUtf8Step step = DecodeUtf8(text.substr(i));
+    i += step.size;
+    return step.cp;
 }
 
 double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths& widths) {

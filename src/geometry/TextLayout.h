@@ -53,9 +53,8 @@ class TCp932Widths {
     std::unordered_map<char32_t, bool> known_;
 };
 
-// The next code point of UTF-8 text at i, advancing i; U+FFFD for a broken sequence (one byte
-// consumed) or for a whole sequence of an overlong form, a surrogate or a value beyond U+10FFFF.
-// i must be below text.size().
+// The next code point of UTF-8 text at i, advancing i; U+FFFD, one byte consumed, for a byte
+// that starts no valid sequence (DecodeUtf8). i must be below text.size().
 char32_t NextTextCodePoint(std::string_view text, size_t& i);
 
 // Calls f(const TTextCell&) for each character of text in order and returns the length of the

@@ -361,7 +361,8 @@ TSaveResult SaveGlbFile(const std::string& dst, TFigList& fig, const TSceneInfo&
     }
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
-        error = SystemText(errno);  // the message names the file
+        // The system's words alone: the file's outcome names the file beside them.
+        error = SystemText(errno);
         std::error_code ec;
         fs::remove(PathFromUtf8(dst), ec);
         return TSaveResult::Failed;

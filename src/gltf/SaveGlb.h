@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "collada/SaveDae.h"
 #include "geometry/FigList.h"
+#include "geometry/SaveResult.h"
 #include "geometry/SceneInfo.h"
 
 namespace velmora {

@@ -3,77 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "util/Utf8.h"
 #include "util/platform/Os.h"
 
 namespace velmora {
-
-namespace {
-
-// Decodes one UTF-8 sequence at s[i]; advances i. Returns U+FFFD for malformed input
-// (overlong forms, surrogates and values above U+10FFFF included).
-char32_t NextUtf8(std::string_view s, size_t& i, bool& ok) {
-    const auto b0 = static_cast<uint8_t>(s[i]);
-    ok = true;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, c = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, c = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-        ++i;
-        ok = false;
-        return 0xFFFD;
-    }
-    if (s.size() - i < static_cast<size_t>(len)) {
-        ++i;
-        ok = false;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<uint8_t>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            ok = false;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        ok = false;
-        return 0xFFFD;
-    }
-    i += len;
-    return c;
-}
-
-}  // namespace
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string Cp932ToUtf8(std::string_view bytes) {
     // Code page 932 agrees with ASCII below 0x80, and most texts of a drawing (empty names,
@@ -113,9 +46,10 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     size_t i = 0;
-    bool ok;
     while (i < text.size()) {
-        const char32_t c = NextUtf8(text, i, ok);
+        const TUtf8Step step = DecodeUtf8(text.substr(i));
+        const char32_t c = step.cp;
+        i += step.size;
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -144,11 +78,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    bool ok = true;
-    while (i < bytes.size()) {
-        NextUtf8(bytes, i, ok);
-        if (!ok) return false;
+    for (size_t i = 0; i < bytes.size();) {
+        const TUtf8Step step = DecodeUtf8(bytes.substr(i));
+        if (!step.valid) return false;
+        i += step.size;
     }
     return true;
 }

@@ -9,9 +9,6 @@ namespace velmora {
 // (Shift-JIS) or UTF-16LE. The platform does the table work (iconv on POSIX, the Win32
 // code-page API on Windows); none of them throws.
 
-// Appends the UTF-8 sequence of code point c.
-void AppendUtf8(std::string& out, char32_t c);
-
 // Decodes code page 932 bytes. A byte sequence the code page does not define becomes U+FFFD,
 // so a damaged text never loses what follows it.
 std::string Cp932ToUtf8(std::string_view bytes);

@@ -419,13 +419,13 @@ bool EraseFolder(std::string_view dir) {
     return fs::remove(PathFromUtf8(dir), ec) && !ec;
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view fn) {
+std::optional<std::string> ReadWholeFile(std::string_view fn, uintmax_t most) {
     if (!FileThere(fn)) return std::nullopt;
     const TOpenedFile opened = OpenForReading(fn);
     if (!opened.File) return std::nullopt;
     std::error_code ec;
     const uintmax_t size = fs::file_size(PathFromUtf8(fn), ec);
-    if (ec || size > std::numeric_limits<size_t>::max()) return std::nullopt;
+    if (ec || size > most || size > std::numeric_limits<size_t>::max()) return std::nullopt;
     std::string data;
     ReserveHugePages(data, static_cast<size_t>(size));
     data.resize(static_cast<size_t>(size));

@@ -102,8 +102,8 @@ bool MakeFolder(std::string_view dir);
 bool EraseFile(std::string_view fn);
 // Removes dir only when it exists and is empty.
 bool EraseFolder(std::string_view dir);
-// Whole file into memory; std::nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(std::string_view fn);
+// Whole file into memory; std::nullopt when it cannot be read or holds more than most bytes.
+std::optional<std::string> ReadWholeFile(std::string_view fn, uintmax_t most = UINTMAX_MAX);
 // The first n bytes of a regular file (fewer when it is shorter); None, or why the file cannot
 // be read (Missing, InUse, Denied, Unreadable). File checks test a few header bytes and need
 // not load a drawing of any size.

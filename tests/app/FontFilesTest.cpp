@@ -26,8 +26,11 @@ TEST(FontFiles, TheFolderBesideTheProgramComesFirst) {
     const auto bytes = ReadFontFile(TFace::Mincho, program);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), 4u);
-    // An empty file there is no font, and the installed one does not stand in for it.
+    // An empty file there is no font, nor is one far larger than either face, and the installed
+    // one does not stand in for them.
     WriteBytes(dir.Path() / "fonts" / "ipam.ttf", "");
+    EXPECT_FALSE(ReadFontFile(TFace::Mincho, program));
+    std::filesystem::resize_file(dir.Path() / "fonts" / "ipam.ttf", (64u << 20) + 1);
     EXPECT_FALSE(ReadFontFile(TFace::Mincho, program));
 }
 

@@ -14,6 +14,7 @@
 #include "app/ConversionEngine.h"
 #include "app/Settings.h"
 #include "support/JwsEncoder.h"
+#include "support/JwwBuilders.h"
 #include "support/JwwEncoder.h"
 #include "support/RequireTool.h"
 #include "support/TestFiles.h"
@@ -24,6 +25,7 @@ namespace velmora {
 namespace {
 
 using test::BinDir;
+using test::Line;
 using test::ReadBytes;
 using test::RunCommand;
 using test::TJwwWriter;
@@ -246,16 +248,6 @@ TEntJwwAttr Att(uint16_t color, uint16_t layer = 0, uint8_t style = 1) {
     return a;
 }
 
-TEntJwwLine Line(double x1, double y1, double x2, double y2, TEntJwwAttr att = Att(2)) {
-    TEntJwwLine l;
-    l.att = att;
-    l.start_x = x1;
-    l.start_y = y1;
-    l.end_x = x2;
-    l.end_y = y2;
-    return l;
-}
-
 TEntJwwEnko Curve(double r, double flat, double start, double sweep, uint32_t full) {
     TEntJwwEnko e;
     e.att = Att(3, 1);
@@ -317,7 +309,7 @@ struct TEntityCase {
 };
 
 const TEntityCase kEntityCases[] = {
-    {"line", [](TJwwWriter& w) { w.AddLine(Line(0, 0, 1000, 0)); }},
+    {"line", [](TJwwWriter& w) { w.AddLine(Line(0, 0, 1000, 0, Att(2))); }},
     {"circle", [](TJwwWriter& w) { w.AddArc(Curve(5, 1, 0, 6.283185307179586, 1)); }},
     {"arc", [](TJwwWriter& w) { w.AddArc(Curve(5, 1, 0.5, 2, 0)); }},
     {"ellipse", [](TJwwWriter& w) { w.AddArc(Curve(5, 0.4, 0, 6.283185307179586, 1)); }},
@@ -353,7 +345,7 @@ const TEntityCase kEntityCases[] = {
          TEntJwwBlockDef def;
          def.nNumber = 1;
          def.strName = "b";
-         test::AddMember(def, Line(0, 0, 1, 0));
+         test::AddMember(def, Line(0, 0, 1, 0, Att(2)));
          test::AddMember(def, Curve(1, 1, 0, 6.283185307179586, 1));
          w.AddBlockDef(def);
          TEntJwwBlock b;
@@ -423,7 +415,7 @@ TEST_F(CliConversion, OneLineGivesExactlyOneGeometry) {
     TScopedTempDir dir;
     TJwwWriter w;
     w.EntLgrp[0].adScale = 1;
-    w.AddLine(Line(0, 0, 1000, 0));
+    w.AddLine(Line(0, 0, 1000, 0, Att(2)));
     WriteBytes(dir.Path() / "line.jww", w.Bytes());
     const test::TCommandResult r = Cli(dir.File(""), {dir.File("line.jww")});
     ASSERT_EQ(r.status, 0) << r.out;
@@ -475,7 +467,7 @@ TEST_F(CliConversion, SymbolTakesItsGroupZeroScaleAndSxfKey) {
 TEST_F(CliConversion, DrawingAndSymbolUnderEachOthersExtensionFail) {
     TScopedTempDir dir;
     TJwwWriter w;
-    w.AddLine(Line(0, 0, 1000, 0));
+    w.AddLine(Line(0, 0, 1000, 0, Att(2)));
     WriteBytes(dir.Path() / "drawing.jws", w.Bytes());
     WriteBytes(dir.Path() / "symbol.jww", test::JwsBytes(w));
     const test::TCommandResult r =
@@ -545,7 +537,7 @@ TEST(EndToEndConversion, TenMetrePlanMeasuresTenMetresAtEveryFactor) {
     for (const auto& [x1, y1, x2, y2] :
          {std::array{0, 0, 10000, 0}, std::array{10000, 0, 10000, 6000},
           std::array{10000, 6000, 0, 6000}, std::array{0, 6000, 0, 0}})
-        w.AddLine(Line(x1, y1, x2, y2));
+        w.AddLine(Line(x1, y1, x2, y2, Att(2)));
     WriteBytes(PathFromUtf8(dir.File("plan.jww")), w.Bytes());
     TInProcess run;
     ASSERT_TRUE(run.Convert(dir.File("plan.jww"), TConvertSettings{}));

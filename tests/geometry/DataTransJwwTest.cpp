@@ -18,11 +18,15 @@
 #include "jww/JwsData.h"
 #include "jww/JwwData.h"
 #include "support/JwsEncoder.h"
+#include "support/JwwBuilders.h"
 #include "support/JwwEncoder.h"
 
 namespace velmora {
 namespace {
 
+using test::Line;
+using test::Point;
+using test::Solid;
 using test::TJwsHeaderValues;
 using test::TJwwWriter;
 
@@ -48,16 +52,6 @@ TEntJwwAttr Att(uint16_t color, uint16_t layer = 0, uint16_t group = 0, uint16_t
     return a;
 }
 
-TEntJwwLine Line(double x1, double y1, double x2, double y2, TEntJwwAttr att = Att(2)) {
-    TEntJwwLine l;
-    l.att = att;
-    l.start_x = x1;
-    l.start_y = y1;
-    l.end_x = x2;
-    l.end_y = y2;
-    return l;
-}
-
 TEntJwwEnko Curve(double cx, double cy, double r, double start, double sweep, uint32_t full,
                   TEntJwwAttr att = Att(2)) {
     TEntJwwEnko e;
@@ -72,34 +66,11 @@ TEntJwwEnko Curve(double cx, double cy, double r, double start, double sweep, ui
     return e;
 }
 
-TEntJwwTen Point(double x, double y, TEntJwwAttr att = Att(2)) {
-    TEntJwwTen t;
-    t.att = att;
-    t.start_x = x;
-    t.start_y = y;
-    return t;
-}
-
-TEntJwwSolid Solid(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                   double y4, TEntJwwAttr att = Att(2)) {
-    TEntJwwSolid s;
-    s.att = att;
-    s.start_x = x1;
-    s.start_y = y1;
-    s.end_x = x2;
-    s.end_y = y2;
-    s.DPoint2_x = x3;
-    s.DPoint2_y = y3;
-    s.DPoint3_x = x4;
-    s.DPoint3_y = y4;
-    return s;
-}
-
 // A curved solid: kind, centre, radius, flattening, tilt, start, sweep and the fill code or
 // inner radius in DPoint3_y.
 TEntJwwSolid CurvedSolid(uint8_t kind, double cr, double ch, double tilt, double start,
                          double sweep, double code) {
-    TEntJwwSolid s = Solid(3, 4, cr, ch, tilt, start, sweep, code);
+    TEntJwwSolid s = Solid(3, 4, cr, ch, tilt, start, sweep, code, Att(2));
     s.att.nPenStyle = kind;
     return s;
 }
@@ -225,16 +196,16 @@ struct WindowsConversion : ::testing::Test {
 TEST_F(WindowsConversion, TheListIsSizedOnceForEveryKindAndSetting) {
     TJwwWriter w;
     WithSxfLineTypes(w);
-    w.AddLine(Line(0, 0, 10, 0));
+    w.AddLine(Line(0, 0, 10, 0, Att(2)));
     w.AddLine(Line(0, 0, 10, 7, Att(2, 0, 0, 0, kDashed)));
     w.AddDimension(Dimension(Att(2), 1));
     w.AddArc(Curve(0, 0, 50, 0, kTurn, 1));
     w.AddArc(Curve(0, 0, 5000, 1, 40, 0));
     w.AddArc(Curve(0, 0, 50, 0, kTurn, 1, Att(2, 0, 0, 0, kChain)));
     w.AddArc(Curve(0, 0, 5000, 1, 40, 0, Att(2, 0, 0, 0, kDashed)));
-    w.AddPoint(Point(1, 1));
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10));
-    w.AddSolid(Solid(0, 0, 10, 0, 5, 8, 5, 8));
+    w.AddPoint(Point(1, 1, Att(2)));
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10, Att(2)));
+    w.AddSolid(Solid(0, 0, 10, 0, 5, 8, 5, 8, Att(2)));
     for (const auto& [kind, code] : std::vector<std::pair<uint8_t, double>>{
              {111, 0}, {111, 1}, {101, 0}, {101, 5}, {101, 100}, {101, 7}, {105, 2}, {106, 2}})
         w.AddSolid(CurvedSolid(kind, 300, 0.5, 0.2, 0.3, 5, code));
@@ -244,7 +215,7 @@ TEST_F(WindowsConversion, TheListIsSizedOnceForEveryKindAndSetting) {
     w.AddSolid(CurvedSolid(101, 300, 0.5, 0.2, nan, nan, 100));
     TEntJwwBlockDef def;
     def.nNumber = 1;
-    test::AddMember(def, Line(0, 0, 1, 1));
+    test::AddMember(def, Line(0, 0, 1, 1, Att(2)));
     test::AddMember(def, Curve(0, 0, 20, 0, 1, 0));
     w.AddBlockDef(def);
     TEntJwwBlock b;
@@ -327,7 +298,7 @@ TEST(StrokePath, DashesStopAtTheirBudget) {
 
 TEST_F(WindowsConversion, BandsJoinWithoutGapsAndCloseRound) {
     TJwwWriter w;
-    w.AddLine(Line(0, 0, 10, 0));
+    w.AddLine(Line(0, 0, 10, 0, Att(2)));
     w.AddArc(Curve(0, 0, 10, 0, kTurn, 1));
     conv.Settings.LineWidth = TLineWidth::Fixed;
     conv.Settings.LineWidthMm = 1;
@@ -383,7 +354,7 @@ TEST_F(WindowsConversion, PrintColoursOfABlackDrawing) {
 
 TEST_F(WindowsConversion, SolidsAreLeftOutByDefault) {
     TJwwWriter w;
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10));
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10, Att(2)));
     w.AddSolid(CurvedSolid(101, 5, 1, 0, 0, kTurn, 100));
     ConvertDrawing(w);
     EXPECT_EQ(fig.Fig3DN(), 0);
@@ -541,7 +512,7 @@ TEST_F(WindowsConversion, AuxiliaryDimensionPartsLeftOutOneByOne) {
 
 TEST_F(WindowsConversion, TemporaryPointsNeverCodePointsAlways) {
     TJwwWriter w;
-    TEntJwwTen temporary = Point(1, 1);
+    TEntJwwTen temporary = Point(1, 1, Att(2));
     temporary.bKariten = 1;
     TEntJwwTen code = Point(2, 3, Att(2, 0, 0, 0, 100));
     code.nCode = 7;
@@ -589,11 +560,11 @@ TEST_F(WindowsConversion, EllipsesPassFlatteningAndTiltOn) {
 
 TEST_F(WindowsConversion, FlatSolidsWithCoincidingCorners) {
     TJwwWriter w;
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 0, 5, 5));          // 2nd = 3rd: a line, 4th ignored
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 10, 10));       // 3rd = 4th: a triangle
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10));        // a quadrilateral
-    w.AddSolid(Solid(0, 0, 0, 10, 10, 10, 10, 0));        // clockwise: stored reversed
-    w.AddSolid(Solid(0, 0, 10, 0, 10 + 1e-13, 0, 3, 3));  // within 1e-12: still a line
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 0, 5, 5, Att(2)));          // 2nd = 3rd: a line, 4th ignored
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 10, 10, Att(2)));       // 3rd = 4th: a triangle
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10, Att(2)));        // a quadrilateral
+    w.AddSolid(Solid(0, 0, 0, 10, 10, 10, 10, 0, Att(2)));        // clockwise: stored reversed
+    w.AddSolid(Solid(0, 0, 10, 0, 10 + 1e-13, 0, 3, 3, Att(2)));  // within 1e-12: still a line
     w.EntLgrp[0].adScale = 2;
     conv.Settings.CB6 = true;
     ConvertDrawing(w);
@@ -686,10 +657,10 @@ TEST_F(WindowsConversion, WholeTurnsSurviveBlockPlacement) {
 
 TEST_F(WindowsConversion, LinesAndFlatSolidsWithANonFiniteCoordinateAreDropped) {
     TJwwWriter w;
-    w.AddLine(Line(0, 0, kNaN, 1));
-    w.AddLine(Line(0, 0, 1, std::numeric_limits<double>::infinity()));
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, kNaN, 10));
-    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 10, 10));
+    w.AddLine(Line(0, 0, kNaN, 1, Att(2)));
+    w.AddLine(Line(0, 0, 1, std::numeric_limits<double>::infinity(), Att(2)));
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, kNaN, 10, Att(2)));
+    w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 10, 10, Att(2)));
     TEntJwwSunpo d = Dimension(Att(2), 0);
     d.Sen.end_x = kNaN;
     w.AddDimension(d);
@@ -833,7 +804,7 @@ TEST_F(WindowsConversion, BrokenGroupZeroScaleConvertsAtOne) {
         SCOPED_TRACE(sc);
         TJwwWriter w;
         w.EntLgrp[0].adScale = sc;
-        w.AddLine(Line(1, 2, 3, 4));
+        w.AddLine(Line(1, 2, 3, 4, Att(2)));
         ConvertDrawing(w);
         ASSERT_EQ(fig.Fig3DN(), 1);
         ExpectSegment(0, 1, 2, 3, 4);
@@ -891,14 +862,14 @@ TEST_F(WindowsConversion, EachFileStartsAfresh) {
     TEntJwwSolid s = Solid(0, 0, 1, 0, 1, 1, 0, 1, Att(10));
     s.Color = 0x00ABCDEF;
     first.AddSolid(s);
-    first.AddLine(Line(0, 0, 1, 1));
+    first.AddLine(Line(0, 0, 1, 1, Att(2)));
     conv.Settings.CB6 = true;
     ConvertDrawing(first);
     EXPECT_EQ(fig.Fig3DN(), 2);
     EXPECT_EQ(fig.FigColKeyN, 266);
 
     TJwwWriter second;
-    second.AddLine(Line(5, 5, 6, 6));
+    second.AddLine(Line(5, 5, 6, 6, Att(2)));
     ConvertDrawing(second);
     ASSERT_EQ(fig.Fig3DN(), 1);
     ExpectSegment(0, 5, 5, 6, 6);
@@ -909,9 +880,9 @@ TEST_F(WindowsConversion, EachFileStartsAfresh) {
 // patched to +1, -1, 0 and 0xFF.
 TEST_F(WindowsConversion, DamagedSymbolsConvertSafely) {
     TJwwWriter w;
-    w.AddLine(Line(1, 2, 3, 4));
+    w.AddLine(Line(1, 2, 3, 4, Att(2)));
     w.AddArc(Curve(0, 0, 5, 0.5, 2, 0));
-    w.AddPoint(Point(1, 1));
+    w.AddPoint(Point(1, 1, Att(2)));
     w.AddSolid(CurvedSolid(102, 8, 0.5, 0, 0.4, 2, 6));
     w.AddDimension(Dimension(Att(2), 1));
     TEntJwwBlockDef inner;

@@ -207,7 +207,8 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
 }
 
 // Hostile texts give bounded geometry, never anything at the origin, and the glyph budget
-// cuts a file short and says so.
+// cuts a file short and says so. Each byte that starts no valid UTF-8 sequence is a character
+// of its own, as it is wherever the program reads UTF-8.
 TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
     struct TCase {
         const char* name;
@@ -222,7 +223,7 @@ TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
         {"no angle", Text("AB", 100, 100, kNaN, 3, 3, Att(2, 1)), 0},
         {"infinite angle", Text("AB", 100, 100, kInf, 3, 3, Att(2, 1)), 0},
         {"unpaired lead byte", Text("A\x81", 100, 100, 0, 3, 3, Att(2, 1)), 2},
-        {"lone surrogate", Text("\xED\xA0\x80Z", 100, 100, 0, 3, 3, Att(2, 1)), 2},
+        {"lone surrogate", Text("\xED\xA0\x80Z", 100, 100, 0, 3, 3, Att(2, 1)), 4},
     };
     test::TJwwWriter w;
     w.AddText(Text("A", 0, 0, 0, 3, 3, Att(2, 1)));

@@ -34,14 +34,6 @@ std::string WithVersion(std::string bytes, int32_t ver) {
     return bytes;
 }
 
-TEntJwwTen Point(double x, double y, uint16_t color = 1) {
-    TEntJwwTen t;
-    t.att = Attr(color);
-    t.start_x = x;
-    t.start_y = y;
-    return t;
-}
-
 TEntJwwSolid Quad() {
     TEntJwwSolid s;
     s.att = Attr(10);
@@ -69,9 +61,9 @@ TEntJwwBlock Insert(uint32_t number, double x, double y, double sx, double sy, d
 // One object of every kind, and an insert of a definition that itself inserts another one.
 TJwwWriter EveryKind(int32_t version = 700) {
     TJwwWriter w(version);
-    w.AddLine(Line(1, 2, 3, 4, 2));
+    w.AddLine(Line(1, 2, 3, 4, Attr(2)));
     w.AddArc(Circle(5, 6, 7));
-    w.AddPoint(Point(8, 9, 3));
+    w.AddPoint(Point(8, 9, Attr(3)));
     w.AddText(Text("記号"));
     w.AddDimension(Dimension(false));
     w.AddSolid(Quad());
@@ -80,16 +72,16 @@ TJwwWriter EveryKind(int32_t version = 700) {
     inner.att = Attr(1);
     inner.nNumber = 2;
     inner.strName = "inner";
-    AddMember(inner, Line(0, 0, 10, 0, 4));
+    AddMember(inner, Line(0, 0, 10, 0, Attr(4)));
     AddMember(inner, Circle(0, 0, 2));
 
     TEntJwwBlockDef outer;
     outer.att = Attr(1);
     outer.nNumber = 1;
     outer.strName = "outer";
-    AddMember(outer, Line(0, 0, 0, 10, 5));
+    AddMember(outer, Line(0, 0, 0, 10, Attr(5)));
     AddMember(outer, Insert(2, 20, 0, 1, 1, 0));
-    AddMember(outer, Point(1, 1, 6));
+    AddMember(outer, Point(1, 1, Attr(6)));
 
     w.AddBlockDef(inner);
     w.AddBlockDef(outer);
@@ -350,7 +342,7 @@ TEST(JwsFileIn, StringsLoseControlCharactersAndMarkUtf16) {
 // read as images.
 TEST(JwsFileIn, NeverReadsAnImageSection) {
     TJwwWriter w(700);
-    w.AddLine(Line(1, 2, 3, 4));
+    w.AddLine(Line(1, 2, 3, 4, Attr(1)));
     w.AddImage("a.bmp", "image data");
     TJwsData d;
     d.BindImageExp = true;
@@ -367,15 +359,15 @@ TEST(JwsFileIn, NeverReadsAnImageSection) {
 TEST(JwsFileIn, TruncationAtEveryByteKeepsWhatWasRead) {
     TJwwWriter w(700);
     for (int i = 0; i < 4; ++i)
-        w.AddLine(Line(i, i + 1, i + 2, i + 3, 1));
+        w.AddLine(Line(i, i + 1, i + 2, i + 3, Attr(1)));
     w.AddArc(Circle(5, 6, 7));
-    w.AddPoint(Point(8, 9, 3));
+    w.AddPoint(Point(8, 9, Attr(3)));
     w.AddDimension(Dimension(true));
     TEntJwwBlockDef def;
     def.att = Attr(1);
     def.nNumber = 1;
     def.strName = "d";
-    AddMember(def, Line(0, 0, 1, 1, 4));
+    AddMember(def, Line(0, 0, 1, 1, Attr(4)));
     w.AddBlockDef(def);
     w.AddBlock(Insert(1, 10, 10, 1, 1, 0));
     const std::string full = JwsBytes(w);

@@ -212,7 +212,7 @@ TEST(JwwBlockEnko, UniformScaleKeepsFlatteningAndAddsRotationToTilt) {
 TEST(JwwBlockTree, EmptyDrawingAndDrawingWithoutInsertsStayAsTheyAre) {
     TScene s;
     EXPECT_TRUE(s.Explode());
-    s.AddLine(Line(1, 2, 3, 4));
+    s.AddLine(Line(1, 2, 3, 4, Attr(1)));
     s.AddDef(Def(1, "unused"));
     s.ents.EntBlockNum = 7;
     EXPECT_TRUE(MakeBlockTree(s.ents));
@@ -228,20 +228,20 @@ TEST(JwwBlockTree, EmptyDrawingAndDrawingWithoutInsertsStayAsTheyAre) {
 // Definition A holds B at (10, 0); the drawing places A at (100, 100) turned by 90 degrees.
 TJwwWriter NestedDrawing() {
     TJwwWriter w(700);
-    w.AddLine(Line(0, 0, 1, 1));
+    w.AddLine(Line(0, 0, 1, 1, Attr(1)));
     TEntJwwBlockDef unused = Def(7, "unused");
-    AddMember(unused, Line(0, 0, 5, 5));
+    AddMember(unused, Line(0, 0, 5, 5, Attr(1)));
     TEntJwwBlockDef a = Def(1, "A");
-    AddMember(a, Line(0, 0, 0, 1));
+    AddMember(a, Line(0, 0, 0, 1, Attr(1)));
     AddMember(a, Insert(2, 10, 0));
     TEntJwwBlockDef b = Def(2, "B");
-    AddMember(b, Line(3, 4, 5, 6));
+    AddMember(b, Line(3, 4, 5, 6, Attr(1)));
     AddMember(b, Circle(3, 4, 1));
     w.AddBlockDef(unused);
     w.AddBlockDef(a);
     w.AddBlockDef(b);
     w.AddBlock(Insert(1, 100, 100, 1, 1, kPi / 2));
-    w.AddLine(Line(2, 2, 3, 3));
+    w.AddLine(Line(2, 2, 3, 3, Attr(1)));
     return w;
 }
 
@@ -300,7 +300,7 @@ TEST(JwwBlockTree, NestedInsertCarriesTheAccumulatedMatrix) {
 TEST(JwwBlockTree, InsertOfMissingDefinitionAddsNothing) {
     TScene s;
     TEntJwwBlockDef d = Def(1, "D");
-    AddMember(d, Line(0, 0, 1, 0));
+    AddMember(d, Line(0, 0, 1, 0, Attr(1)));
     s.AddDef(d);
     s.AddInsert(Insert(99, 0, 0));
     s.AddInsert(Insert(1, 5, 5));
@@ -317,7 +317,7 @@ TEST(JwwBlockTree, InsertOfMissingDefinitionAddsNothing) {
 TEST(JwwBlockTree, FirstDefinitionOfANumberWins) {
     TScene s;
     TEntJwwBlockDef first = Def(1, "first");
-    AddMember(first, Line(0, 0, 1, 0));
+    AddMember(first, Line(0, 0, 1, 0, Attr(1)));
     TEntJwwBlockDef second = Def(1, "second");
     AddMember(second, Circle(0, 0, 1));
     s.AddDef(first);
@@ -333,7 +333,7 @@ TEST(JwwBlockExplode, LayerOfInsertUnlessBit40KeepsMembersOwn) {
         SCOPED_TRACE(int(style));
         TScene s;
         TEntJwwBlockDef d = Def(1, "D");
-        TEntJwwLine l = Line(0, 0, 1, 0);
+        TEntJwwLine l = Line(0, 0, 1, 0, Attr(1));
         l.att.nGLayer = 7;
         l.att.nLayer = 11;
         AddMember(d, l);
@@ -436,7 +436,7 @@ TEST(JwwBlockExplode, SolidsMapCornersOrCurves) {
 TEST(JwwBlockExplode, ZeroScaleGivesFiniteValues) {
     TScene s;
     TEntJwwBlockDef d = Def(1, "D");
-    AddMember(d, Line(1, 2, 3, 4));
+    AddMember(d, Line(1, 2, 3, 4, Attr(1)));
     AddMember(d, Arc(10, 0.5, 0.3, 0.2, 1.0, false));
     AddMember(d, Circle(1, 1, 5));
     TEntJwwTen marker;
@@ -482,11 +482,11 @@ double Seconds(std::clock_t since) {
 TEST(JwwBlockBounds, SelfAndMutuallyReferencingDefinitionsStop) {
     TScene s;
     TEntJwwBlockDef a = Def(1, "A");
-    AddMember(a, Line(0, 0, 1, 0));
+    AddMember(a, Line(0, 0, 1, 0, Attr(1)));
     AddMember(a, Insert(1, 1, 0));
     AddMember(a, Insert(2, 0, 1));
     TEntJwwBlockDef b = Def(2, "B");
-    AddMember(b, Line(0, 0, 0, 1));
+    AddMember(b, Line(0, 0, 0, 1, Attr(1)));
     AddMember(b, Insert(1, 2, 0));
     s.AddDef(a);
     s.AddDef(b);
@@ -507,7 +507,7 @@ TScene ExponentialScene() {
     TScene s;
     for (uint32_t level = 1; level <= 9; ++level) {
         TEntJwwBlockDef d = Def(level, "L" + std::to_string(level));
-        AddMember(d, Line(0, 0, 1, 1));
+        AddMember(d, Line(0, 0, 1, 1, Attr(1)));
         if (level < 9) {
             for (int i = 0; i < 10; ++i)
                 AddMember(d, Insert(level + 1, i, 0));
@@ -542,7 +542,7 @@ TEST(JwwBlockBounds, LongChainOfDistinctDefinitionsStopsAtTheWalkBudget) {
     constexpr uint32_t kDefs = 20000;
     for (uint32_t i = 1; i <= kDefs; ++i) {
         TEntJwwBlockDef d = Def(i, "C");
-        AddMember(d, Line(0, 0, 1, 0));
+        AddMember(d, Line(0, 0, 1, 0, Attr(1)));
         AddMember(d, Insert(i + 1, 1, 0));
         s.AddDef(d);
     }
@@ -579,7 +579,7 @@ TEST(JwwBlockBounds, CurveBudgetCountsCirclesAndCurvedSolids) {
     TScene s;
     TEntJwwBlockDef d = Def(1, "D");
     AddMember(d, Circle(0, 0, 1));
-    AddMember(d, Line(0, 0, 1, 0));
+    AddMember(d, Line(0, 0, 1, 0, Attr(1)));
     TEntJwwSolid disc;
     disc.att.nPenStyle = 111;
     disc.end_x = 1;
@@ -603,7 +603,7 @@ TEST(JwwBlockBounds, CurveBudgetCountsCirclesAndCurvedSolids) {
 TEST(JwwBlockBounds, MemberIndicesOutsideTheArraysAreSkipped) {
     TScene s;
     TEntJwwBlockDef d = Def(1, "D");
-    AddMember(d, Line(0, 0, 1, 0));
+    AddMember(d, Line(0, 0, 1, 0, Attr(1)));
     d.mNo.push_back({kJwwLine, 5});
     d.mNo.push_back({kJwwSunpo, -1});
     d.mNo.push_back({42, 0});
@@ -630,7 +630,7 @@ TEST(JwwBlockBounds, PatchedDrawingsExplodeToFiniteValues) {
     ring.DPoint3_y = 2;
     AddMember(inner, ring);
     TEntJwwBlockDef outer = Def(1, "out");
-    AddMember(outer, Line(1, 2, 3, 4));
+    AddMember(outer, Line(1, 2, 3, 4, Attr(1)));
     TEntJwwTen marker;
     marker.att.nPenStyle = 100;
     marker.radKaitenKaku = 1;

@@ -86,7 +86,7 @@ TEST(JwwFileIn, EmptyDrawingHasNoObjects) {
 TEST(JwwObjects, ClassTagsFollowOneCounter) {
     TJwwWriter w(600);
     for (int i = 0; i < 3; ++i)
-        w.AddLine(Line(i, 0, i, 10));
+        w.AddLine(Line(i, 0, i, 10, Attr(1)));
     w.AddArc(Circle(0, 0, 5));
     w.AddArc(Circle(1, 1, 2));
     const std::string s = w.ObjectStreamBytes();
@@ -124,9 +124,9 @@ TEST(JwwObjects, LongClassReferencesResolveLikeShortOnes) {
     for (TJwwClassRef form : {TJwwClassRef::Long, TJwwClassRef::LongBit31}) {
         TJwwWriter w(700);
         w.ClassRef = form;
-        w.AddLine(Line(0, 0, 1, 1));
+        w.AddLine(Line(0, 0, 1, 1, Attr(1)));
         w.AddArc(Circle(0, 0, 5));
-        w.AddLine(Line(2, 2, 3, 3));
+        w.AddLine(Line(2, 2, 3, 3, Attr(1)));
         w.AddArc(Circle(0, 0, 6));
         TReader d;
         ASSERT_TRUE(ReadJww(d, w.Bytes()));
@@ -139,11 +139,11 @@ TEST(JwwObjects, LongClassReferencesResolveLikeShortOnes) {
 
 TEST(JwwObjects, StrayTagsAreSkippedWithoutCounting) {
     TJwwWriter w(700);
-    w.AddLine(Line(0, 0, 1, 1));
+    w.AddLine(Line(0, 0, 1, 1, Attr(1)));
     w.AddRaw(std::string("\x01\x00", 2));  // below 0x8000: names no class
     w.AddRaw(std::string("\x00\x80", 2));  // index 0: the null object
     w.AddRaw(std::string("\x09\x80", 2));  // an index no class has
-    w.AddLine(Line(2, 2, 3, 3));
+    w.AddLine(Line(2, 2, 3, 3, Attr(1)));
     TReader d;
     ASSERT_TRUE(ReadJww(d, w.Bytes()));
     EXPECT_EQ(d.EntLineN, 2);
@@ -152,7 +152,7 @@ TEST(JwwObjects, StrayTagsAreSkippedWithoutCounting) {
 
 TEST(JwwObjects, EveryKindReadsBackWithItsFields) {
     TJwwWriter w(700);
-    w.AddLine(Line(1, 2, 3, 4, 105));
+    w.AddLine(Line(1, 2, 3, 4, Attr(105)));
     TEntJwwEnko e = Circle(5, 6, 7);
     e.radKaishiKaku = 0.5;
     e.radKatamukiKaku = 0.25;
@@ -238,7 +238,7 @@ TEST(JwwObjects, EveryKindReadsBackWithItsFields) {
 
 TEST(JwwObjects, Version350ReadsShortRecordsWithoutPenWidth) {
     TJwwWriter w(350);
-    w.AddLine(Line(1, 2, 3, 4));
+    w.AddLine(Line(1, 2, 3, 4, Attr(1)));
     w.AddArc(Circle(1, 1, 1));
     w.AddText(Text("x"));
     w.AddDimension(Dimension(false));
@@ -250,7 +250,7 @@ TEST(JwwObjects, Version350ReadsShortRecordsWithoutPenWidth) {
     TEntJwwBlockDef def;
     def.att = Attr(1);
     def.nNumber = 3;
-    AddMember(def, Line(9, 9, 8, 8));
+    AddMember(def, Line(9, 9, 8, 8, Attr(1)));
     w.AddBlockDef(def);
     TReader d;
     ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
@@ -275,7 +275,7 @@ TEST(JwwObjects, DimensionsBefore420HaveNoSxfParts) {
         SCOPED_TRACE(ver);
         TJwwWriter w(ver);
         w.AddDimension(Dimension(true));
-        w.AddLine(Line(7, 7, 7, 7));  // must stay in step after the dimension
+        w.AddLine(Line(7, 7, 7, 7, Attr(1)));  // must stay in step after the dimension
         TReader d;
         ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
         ASSERT_EQ(d.EntSunpoN, 1);
@@ -308,13 +308,13 @@ TEST(JwwObjects, DimensionsBefore420HaveNoSxfParts) {
 
 TEST(JwwBlockDefs, LongTimeStampBecomesThePosition) {
     TJwwWriter w(700);
-    w.AddLine(Line(0, 0, 1, 0));  // introduces CDataSen in the main list
+    w.AddLine(Line(0, 0, 1, 0, Attr(1)));  // introduces CDataSen in the main list
     TEntJwwBlockDef a;
     a.att = Attr(1);
     a.nNumber = 1;
     a.dtime = 12345;
     a.strName = "部品A";
-    AddMember(a, Line(5, 5, 6, 6));
+    AddMember(a, Line(5, 5, 6, 6, Attr(1)));
     AddMember(a, Circle(0, 0, 1));
     TEntJwwBlockDef b;
     b.nNumber = 2;
@@ -325,7 +325,7 @@ TEST(JwwBlockDefs, LongTimeStampBecomesThePosition) {
     TEntJwwBlock nested;
     nested.nNumber = 1;
     AddMember(b, nested);
-    AddMember(b, Line(1, 1, 2, 2));
+    AddMember(b, Line(1, 1, 2, 2, Attr(1)));
     w.AddBlockDef(a);
     w.AddBlockDef(b);
     const std::string stream = w.ObjectStreamBytes();
@@ -358,7 +358,7 @@ TEST(JwwBlockDefs, LongTimeStampBecomesThePosition) {
 TEST(JwwObjects, ObjectCutOffAtTheEndIsDropped) {
     TJwwWriter w(600);
     for (int i = 0; i < 3; ++i)
-        w.AddLine(Line(i, i, i, i));
+        w.AddLine(Line(i, i, i, i, Attr(1)));
     const std::string full = w.Bytes();
     const size_t third = w.ObjectStreamOffset() + 2 + (14 + 47) + (2 + 47);
     // Keep the third line's tag but none of its data.
@@ -381,7 +381,7 @@ TEST(JwwObjects, DeclaredCountAboveObjectsKeepsOrderTableLength) {
     TJwwWriter w(600);
     w.MainCountOverride = 5;
     for (int i = 0; i < 3; ++i)
-        w.AddLine(Line(i, i, i, i));
+        w.AddLine(Line(i, i, i, i, Attr(1)));
     TReader d;
     EXPECT_FALSE(ReadJww(d, w.Bytes()));
     EXPECT_EQ(d.Enthd.n1, 5);
@@ -395,7 +395,7 @@ TEST(JwwObjects, UnknownOrOverlongClassEndsTheRead) {
     for (size_t len : {size_t{9}, size_t{2048}}) {
         TJwwWriter w(700);
         w.MainCountOverride = 2;
-        w.AddLine(Line(1, 1, 1, 1));
+        w.AddLine(Line(1, 1, 1, 1, Attr(1)));
         TJwwBytes tag;
         tag.U16(0xFFFF);
         tag.U16(1);
@@ -557,7 +557,7 @@ TEST(JwwHeader, ItemsFollowTheirVersionConditions) {
         h.adMojiKijunZureY2 = 42.5;
         h.nMMTani3D = 17;
         h.nMaxDrawWid = -300;
-        w.AddLine(Line(1, 2, 3, 4));
+        w.AddLine(Line(1, 2, 3, 4, Attr(1)));
         TReader d;
         ASSERT_TRUE(ReadJww(d, w.Bytes())) << d.Error().Words;
         const TEntJwwHeader& r = d.Enthd;
@@ -586,7 +586,7 @@ TEST(JwwHeader, ItemsFollowTheirVersionConditions) {
 
 TEST(JwwData, DataInitResetsToTheEmptyDrawing) {
     TJwwWriter w(700);
-    w.AddLine(Line(0, 0, 1, 1));
+    w.AddLine(Line(0, 0, 1, 1, Attr(1)));
     w.AddImage("a.png", "abc");
     TReader d;
     d.BindImageFolder = "/nonexistent/";

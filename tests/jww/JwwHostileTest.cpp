@@ -19,7 +19,7 @@ struct TReader : TJwwData {
 // A small drawing with every object kind, a nested definition and two images.
 TJwwWriter SmallDrawing(int32_t version) {
     TJwwWriter w(version);
-    w.AddLine(Line(0, 0, 10, 0));
+    w.AddLine(Line(0, 0, 10, 0, Attr(1)));
     w.AddArc(Circle(5, 5, 2));
     TEntJwwTen p;
     p.att = Attr(3);
@@ -36,12 +36,12 @@ TJwwWriter SmallDrawing(int32_t version) {
     ins.nNumber = 1;
     ins.dBairitsuX = ins.dBairitsuY = 1;
     w.AddBlock(ins);
-    w.AddLine(Line(1, 1, 2, 2));
+    w.AddLine(Line(1, 1, 2, 2, Attr(1)));
     TEntJwwBlockDef def;
     def.nNumber = 1;
     def.dtime = 0x80000001;
     def.strName = "blk";
-    AddMember(def, Line(0, 0, 1, 1));
+    AddMember(def, Line(0, 0, 1, 1, Attr(1)));
     AddMember(def, Text("m"));
     TEntJwwBlock nested;
     nested.nNumber = 2;
@@ -71,7 +71,7 @@ TEST(JwwHostile, SmallDrawingsReadCompletely) {
 TEST(JwwHostile, StopEndsTheReadEarly) {
     TJwwWriter w(700);
     for (int i = 0; i < 20000; ++i)
-        w.AddLine(Line(i, 0, i, 1));
+        w.AddLine(Line(i, 0, i, 1, Attr(1)));
     const std::vector<std::byte> buf = FreshBuffer(w.Bytes());
     TStopFlag stop{false};
     TReader d;
@@ -108,7 +108,7 @@ TEST(JwwHostile, EveryPrefixKeepsTheLinesWhollyInsideIt) {
         TJwwWriter w(v);
         const size_t empty = w.ObjectStreamBytes().size();
         for (int k = 0; k < 4; ++k) {
-            w.AddLine(Line(k, k + 1, k + 2, k + 3));
+            w.AddLine(Line(k, k + 1, k + 2, k + 3, Attr(1)));
             ends.push_back(w.ObjectStreamOffset() + 2 + w.ObjectStreamBytes().size() - empty);
         }
         const std::string full = w.Bytes();
@@ -156,7 +156,7 @@ TEST(JwwHostile, CountsLargerThanTheDataStayBounded) {
     {
         TJwwWriter w(700);
         w.MainCountOverride = 0xFFFFFFF0u;
-        w.AddLine(Line(0, 0, 1, 1));
+        w.AddLine(Line(0, 0, 1, 1, Attr(1)));
         cases.push_back({"main list", w});
     }
     {
@@ -200,7 +200,7 @@ TEST(JwwHostile, DamagedTagsCannotLoop) {
     // A run of tags that name no class, then the end of the data.
     TJwwWriter w(700);
     w.MainCountOverride = 3;
-    w.AddLine(Line(0, 0, 1, 1));
+    w.AddLine(Line(0, 0, 1, 1, Attr(1)));
     std::string bytes = w.HeaderBytes() + w.ObjectStreamBytes();
     bytes.resize(bytes.size() - 2);  // drop the definition count
     for (int i = 0; i < 1000; ++i)
@@ -300,7 +300,7 @@ TEST(JwwImages, SectionIsSkippedWithoutFlags) {
 TEST(JwwHostile, CutObjectListKeepsEveryWholeObject) {
     TJwwWriter w(700);
     for (int i = 0; i < 30; ++i)
-        w.AddLine(Line(i, 0, i, 1));
+        w.AddLine(Line(i, 0, i, 1, Attr(1)));
     const std::string full = w.Bytes();
     const size_t list = w.ObjectStreamOffset() + 2;
     for (size_t n = 0; n < full.size(); ++n) {
@@ -315,7 +315,7 @@ TEST(JwwHostile, CutObjectListKeepsEveryWholeObject) {
     // A long list cut early: its count is far more than the bytes left could hold.
     TJwwWriter many(700);
     for (int i = 0; i < 600; ++i)
-        many.AddLine(Line(i, 0, i, 1));
+        many.AddLine(Line(i, 0, i, 1, Attr(1)));
     TReader d;
     EXPECT_FALSE(ReadJww(d, std::string_view(many.Bytes()).substr(0, list + 1000)));
     EXPECT_EQ(d.EntLineN, 20);

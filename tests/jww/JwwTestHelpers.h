@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jww/JwwData.h"
+#include "support/JwwBuilders.h"
 #include "support/JwwEncoder.h"
 
 namespace velmora::test {
@@ -34,16 +35,6 @@ inline TEntJwwAttr Attr(uint16_t color, uint16_t layer = 0, uint16_t group = 0) 
     a.nGLayer = group;
     a.sFlg = 0x0020;
     return a;
-}
-
-inline TEntJwwLine Line(double x1, double y1, double x2, double y2, uint16_t color = 1) {
-    TEntJwwLine l;
-    l.att = Attr(color);
-    l.start_x = x1;
-    l.start_y = y1;
-    l.end_x = x2;
-    l.end_y = y2;
-    return l;
 }
 
 inline TEntJwwEnko Circle(double x, double y, double r) {
@@ -78,11 +69,11 @@ inline TEntJwwMoji Text(std::string s) {
 inline TEntJwwSunpo Dimension(bool codePoint) {
     TEntJwwSunpo s;
     s.att = Attr(5, 2, 3);
-    s.Sen = Line(0, 0, 100, 0, 6);
+    s.Sen = Line(0, 0, 100, 0, Attr(6));
     s.Moji = Text("100");
     s.bSxfMode = 1;
-    s.Ho1 = Line(0, -5, 0, 0, 7);
-    s.Ho2 = Line(100, -5, 100, 0, 7);
+    s.Ho1 = Line(0, -5, 0, 0, Attr(7));
+    s.Ho2 = Line(100, -5, 100, 0, Attr(7));
     for (TEntJwwTen* t : {&s.Te1, &s.Te2, &s.Kt1, &s.Kt2}) {
         t->att = Attr(8);
         t->start_x = 1;

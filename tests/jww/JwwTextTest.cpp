@@ -128,7 +128,7 @@ TEST(JwwTextExplode, ImageTextsAreRebuiltForTheNewSizeAndTurn) {
 
 TEntJwwSunpo Dimension1000(uint16_t flags) {
     TEntJwwSunpo s = Dimension(true);
-    s.Sen = Line(0, 0, 1000, 0);
+    s.Sen = Line(0, 0, 1000, 0, Attr(1));
     s.Moji = Horizontal("1000", 400, 420);
     s.Moji.att.nPenWidth = flags;
     return s;
@@ -222,7 +222,7 @@ TEST(JwwTextValue, FlagsChooseRoundingFormatAndMarks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        const TEntJwwLine sen = Line(3, 4, 3, 4 + c.length);
+        const TEntJwwLine sen = Line(3, 4, 3, 4 + c.length, Attr(1));
         EXPECT_EQ(SunpoValueText(TBlockMatrix{}, c.flags, c.sFlg, sen, c.scale), c.expected);
     }
 }

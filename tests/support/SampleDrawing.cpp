@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "support/JwwBuilders.h"
 #include "support/JwwEncoder.h"
 
 namespace velmora::test {
@@ -18,13 +19,6 @@ TEntJwwAttr Attr(int group, int layer, int pen, int style = 1) {
     return a;
 }
 
-TEntJwwLine Line(const TEntJwwAttr& a, double x1, double y1, double x2, double y2) {
-    TEntJwwLine e;
-    e.att = a;
-    e.start_x = x1, e.start_y = y1, e.end_x = x2, e.end_y = y2;
-    return e;
-}
-
 TEntJwwEnko Curve(const TEntJwwAttr& a, double cx, double cy, double r, double flat, double tilt,
                   double start, double sweep, bool full) {
     TEntJwwEnko e;
@@ -32,24 +26,6 @@ TEntJwwEnko Curve(const TEntJwwAttr& a, double cx, double cy, double r, double f
     e.start_x = cx, e.start_y = cy, e.dHankei = r, e.dHenpeiRitsu = flat;
     e.radKatamukiKaku = tilt, e.radKaishiKaku = start, e.radEnkoKaku = sweep;
     e.bZenEnFlg = full ? 1 : 0;
-    return e;
-}
-
-TEntJwwTen Point(const TEntJwwAttr& a, double x, double y, bool temporary = false) {
-    TEntJwwTen e;
-    e.att = a;
-    e.start_x = x, e.start_y = y;
-    e.bKariten = temporary ? 1 : 0;
-    return e;
-}
-
-TEntJwwSolid Solid(const TEntJwwAttr& a, double x1, double y1, double x2, double y2, double x3,
-                   double y3, double x4, double y4, uint32_t colour = 0) {
-    TEntJwwSolid e;
-    e.att = a;
-    e.start_x = x1, e.start_y = y1, e.end_x = x2, e.end_y = y2;
-    e.DPoint2_x = x3, e.DPoint2_y = y3, e.DPoint3_x = x4, e.DPoint3_y = y4;
-    e.Color = colour;
     return e;
 }
 
@@ -92,35 +68,37 @@ std::string SampleDrawingBytes() {
     const TEntJwwAttr finish = Attr(0, 5, 4);
 
     // Outer walls of a 10 m x 7 m room (200 x 140 on the sheet at 1:50).
-    w.AddLine(Line(wall, 0, 0, 200, 0));
-    w.AddLine(Line(wall, 200, 0, 200, 140));
-    w.AddLine(Line(wall, 200, 140, 0, 140));
-    w.AddLine(Line(wall, 0, 140, 0, 0));
-    w.AddLine(Line(wall, 0, 80, 120, 80));
-    w.AddLine(Line(Attr(0, 0, 9, 9), 100, 0, 100, 140));  // auxiliary centre line
+    w.AddLine(Line(0, 0, 200, 0, wall));
+    w.AddLine(Line(200, 0, 200, 140, wall));
+    w.AddLine(Line(200, 140, 0, 140, wall));
+    w.AddLine(Line(0, 140, 0, 0, wall));
+    w.AddLine(Line(0, 80, 120, 80, wall));
+    w.AddLine(Line(100, 0, 100, 140, Attr(0, 0, 9, 9)));  // auxiliary centre line
 
     // A door swing, a round table and an oval bath.
     w.AddArc(Curve(fitting, 120, 80, 18, 1, 0, 0, pi / 2, false));
     w.AddArc(Curve(equipment, 60, 40, 12, 1, 0, 0, 2 * pi, true));
     w.AddArc(Curve(equipment, 160, 110, 20, 0.5, pi / 6, 0, 2 * pi, true));
 
-    w.AddPoint(Point(marks, 0, 0));
-    w.AddPoint(Point(marks, 200, 0));
-    w.AddPoint(Point(marks, 200, 140));
-    w.AddPoint(Point(marks, 100, 70, true));  // temporary: never converted
+    w.AddPoint(Point(0, 0, marks));
+    w.AddPoint(Point(200, 0, marks));
+    w.AddPoint(Point(200, 140, marks));
+    TEntJwwTen temporary = Point(100, 70, marks);
+    temporary.bKariten = 1;  // never converted
+    w.AddPoint(temporary);
 
     TEntJwwSunpo dim;
     dim.att = dims;
-    dim.Sen = Line(dims, 0, -15, 200, -15);
+    dim.Sen = Line(0, -15, 200, -15, dims);
     dim.Moji.att = dims;
     dim.Moji.start_x = 95, dim.Moji.start_y = -14, dim.Moji.end_x = 105, dim.Moji.end_y = -14;
     dim.Moji.dSizeX = 2.5, dim.Moji.dSizeY = 2.5;
     dim.Moji.str = "10000";
     dim.bSxfMode = 1;
-    dim.Ho1 = Line(dims, 0, -2, 0, -17);
-    dim.Ho2 = Line(dims, 200, -2, 200, -17);
-    dim.Te1 = Point(dims, 0, -15);
-    dim.Te2 = Point(dims, 200, -15);
+    dim.Ho1 = Line(0, -2, 0, -17, dims);
+    dim.Ho2 = Line(200, -2, 200, -17, dims);
+    dim.Te1 = Point(0, -15, dims);
+    dim.Te2 = Point(200, -15, dims);
     w.AddDimension(dim);
 
     TEntJwwMoji title;
@@ -131,8 +109,8 @@ std::string SampleDrawingBytes() {
     w.AddText(title);
 
     // Floor finishes: a pen-coloured quadrilateral and a triangle in a colour of its own.
-    w.AddSolid(Solid(finish, 2, 82, 98, 82, 98, 138, 2, 138));
-    w.AddSolid(Solid(Attr(0, 5, 10), 150, 2, 198, 2, 198, 50, 198, 50, 0x3399CC));
+    w.AddSolid(Solid(2, 82, 98, 82, 98, 138, 2, 138, finish));
+    w.AddSolid(Solid(150, 2, 198, 2, 198, 50, 198, 50, Attr(0, 5, 10), 0x3399CC));
 
     // A window (definition 1) placed twice inside a wall unit (definition 2), which the plan
     // places twice, the second time turned by 90 degrees.
@@ -140,15 +118,15 @@ std::string SampleDrawingBytes() {
     window.att = fitting;
     window.nNumber = 1;
     window.strName = "窓";
-    AddMember(window, Line(fitting, 0, 0, 30, 0));
-    AddMember(window, Line(fitting, 0, 2, 30, 2));
-    AddMember(window, Line(fitting, 0, 0, 0, 2));
-    AddMember(window, Line(fitting, 30, 0, 30, 2));
+    AddMember(window, Line(0, 0, 30, 0, fitting));
+    AddMember(window, Line(0, 2, 30, 2, fitting));
+    AddMember(window, Line(0, 0, 0, 2, fitting));
+    AddMember(window, Line(30, 0, 30, 2, fitting));
     TEntJwwBlockDef unit;
     unit.att = wall;
     unit.nNumber = 2;
     unit.strName = "壁ユニット";
-    AddMember(unit, Line(wall, -5, -1, 75, -1));
+    AddMember(unit, Line(-5, -1, 75, -1, wall));
     AddMember(unit, Insert(fitting, 1, 0, 0, 0));
     AddMember(unit, Insert(fitting, 1, 40, 0, 0));
     AddMember(unit, Curve(equipment, 35, 10, 3, 1, 0, 0, 2 * pi, true));

@@ -274,7 +274,9 @@ TEST(Files, FolderAndFileRoutines) {
     WriteBytes(PathFromUtf8(f), "abc");
     EXPECT_TRUE(FileThere(f));
     EXPECT_EQ(ReadWholeFile(f), "abc");
-    EXPECT_FALSE(EraseFolder(sub));  // not empty
+    EXPECT_EQ(ReadWholeFile(f, 3), "abc");
+    EXPECT_EQ(ReadWholeFile(f, 2), std::nullopt);  // larger than the caller takes
+    EXPECT_FALSE(EraseFolder(sub));                // not empty
     EXPECT_TRUE(EraseFile(f));
     EXPECT_FALSE(EraseFile(f));
     EXPECT_EQ(ReadWholeFile(f), std::nullopt);
