@@ -65,7 +65,6 @@ class TBatchRun {
     void RequestStop() {
         if (running_) stopRequested_ = true;
     }
-    bool StopRequested() const { return stopRequested_; }
 
     // Whether a name has one of the four input extensions (".jww", ".jws", ".jwc", ".jwk").
     static bool HasInputExtension(const std::string& fn);

@@ -85,13 +85,13 @@ double TConverter::SweepOfDegrees(double sa, double ea) {
     double d = std::fmod(ea - sa, 360.0);
     if (d < 0) d += 360.0;
     const bool full = std::fabs(d) < 1e-12 || std::fabs(d - 360) < 1e-12;
-    return full ? 6.283185307179586 : d / 180 * std::numbers::pi;
+    return full ? 2 * std::numbers::pi : d / 180 * std::numbers::pi;
 }
 
 TArcRadians TConverter::ArcOfDegrees(double ka, double sa, double ea) {
     const double sweep = SweepOfDegrees(sa, ea);
     // Only a full circle sweeps 2 pi: any other sweep stays more than 1e-12 degrees short.
-    const double start = sweep == 6.283185307179586 ? 0 : sa / 180 * std::numbers::pi;
+    const double start = sweep == 2 * std::numbers::pi ? 0 : sa / 180 * std::numbers::pi;
     return {ka / 180 * std::numbers::pi, start, sweep};
 }
 

@@ -379,13 +379,10 @@ bool MakeBlockTree(TJwwEntities& ents, const TBlockBudget& budget) {
         def.ref_no = -1;
     }
     if (Usable(ents.EntBlock, ents.EntBlockN) == 0) return true;
-    bool complete = false;
-    try {
-        TTreeBuilder builder(ents, budget);
-        complete = builder.Build();
-    } catch (const std::bad_alloc&) {
-        complete = false;
-    }
+    // Memory refused here is not a budget: it travels to the reader's boundary, which fails the
+    // file for want of memory.
+    TTreeBuilder builder(ents, budget);
+    const bool complete = builder.Build();
     ents.EntBlockTreeN = static_cast<int32_t>(ents.EntBlockTree.size());
     int32_t referenced = 0;
     for (TEntJwwBlockDef& def : ents.EntBlockDef) {
@@ -414,10 +411,10 @@ bool TJwwBlockExploder::HasRoom() {
         return true;
     }
     truncated_ = true;
-    truncatedBy_ = appended_ >= budget_.maxEntities ? "block entity budget"
-                   : curves_ >= budget_.maxCurves   ? "block curve budget"
-                                                    : "block memory budget";
-    if (ents_.BudgetStop.empty()) ents_.BudgetStop = truncatedBy_;
+    const char* by = appended_ >= budget_.maxEntities ? "block entity budget"
+                     : curves_ >= budget_.maxCurves   ? "block curve budget"
+                                                      : "block memory budget";
+    if (ents_.BudgetStop.empty()) ents_.BudgetStop = by;
     return false;
 }
 

@@ -246,6 +246,12 @@ test::TJwwWriter WindowsObjects(test::TJwwStringForm strings) {
     test::AddMember(def, Line(0, 0, 10, 0, Att(2, 0)));
     test::AddMember(def, Curve(5, 1, 6.283185307179586, 1));
     w.AddBlockDef(def);
+    // Placed, so that the block tree and the explosion allocate too.
+    TEntJwwBlock placed;
+    placed.att = Att(1, 0);
+    placed.dBairitsuX = placed.dBairitsuY = 2;
+    placed.nNumber = 1;
+    w.AddBlock(placed);
     return w;
 }
 
