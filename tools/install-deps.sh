@@ -8,7 +8,7 @@ set -eu
 build="cmake make g++ libstb-dev"
 test="$build libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils assimp-utils qt6-base-dev xvfb fonts-ipafont-gothic fonts-ipafont-mincho nodejs"
 release="$test wixl msitools lintian dpkg-dev zip unzip python3"
-ci="$release clang libclang-rt-14-dev chromium"
+ci="$release clang libclang-rt-14-dev chromium dosfstools"
 
 case "${1:-test}" in
     build) packages=$build ;;

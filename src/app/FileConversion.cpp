@@ -1,5 +1,6 @@
 #include "app/FileConversion.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -81,7 +82,10 @@ void TFileConversion::Steps(const std::string& src, TTempOutput& temp, TFileResu
     if (saved != TSaveResult::Written)
         return Fail(r, reason == TReason::None ? TReason::WriteFailed : reason, error);
     if (stop_) return Fail(r, TReason::Stopped);
-    if (!temp.Commit(r.Target)) return Fail(r, TReason::NameTakenWhileWriting);
+    if (!temp.Commit(r.Target, err)) {
+        if (err == EEXIST) return Fail(r, TReason::NameTakenWhileWriting);
+        return Fail(r, TReason::WriteFailed, std::strerror(err));
+    }
     r.Output = r.Target;
     switch (r.Damage.Kind) {
         case TDamage::TKind::None:

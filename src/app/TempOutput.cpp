@@ -14,8 +14,8 @@ std::string TempOutputName(const std::string& dst, unsigned counter) {
            ".tmp";
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    return RenameFileNoReplace(from, to);
+bool RenameNoReplace(const std::string& from, const std::string& to, int& err) {
+    return RenameFileNoReplace(from, to, err);
 }
 
 TTempOutput::~TTempOutput() {
@@ -42,8 +42,8 @@ bool TTempOutput::Create(const std::string& target, unsigned& counter, int& err)
     return false;
 }
 
-bool TTempOutput::Commit(const std::string& target) {
-    committed_ = RenameNoReplace(path_, target);
+bool TTempOutput::Commit(const std::string& target, int& err) {
+    committed_ = RenameNoReplace(path_, target, err);
     return committed_;
 }
 

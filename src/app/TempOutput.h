@@ -18,9 +18,10 @@ class TTempOutput {
     // advances). False when the folder lets none be created, with err the errno value of why.
     bool Create(const std::string& target, unsigned& counter, int& err);
     // Gives the file the name target unless a file of that name exists (also one that
-    // appeared meanwhile). False when the name was taken; the temporary file stays until
+    // appeared meanwhile). False when it could not, with err EEXIST when the name was taken and
+    // the errno value of the system's reason otherwise; the temporary file stays until
     // destruction.
-    bool Commit(const std::string& target);
+    bool Commit(const std::string& target, int& err);
     // The temporary name; empty before Create succeeded.
     const std::string& Path() const { return path_; }
 
@@ -33,7 +34,8 @@ class TTempOutput {
 // output name (it ends in neither ".dae" nor ".glb") and unique to this process (pid and
 // counter).
 std::string TempOutputName(const std::string& dst, unsigned counter);
-// Renames from to to unless to exists (also one that appeared meanwhile); false otherwise.
-bool RenameNoReplace(const std::string& from, const std::string& to);
+// Renames from to to unless to exists (also one that appeared meanwhile); false otherwise, with
+// err EEXIST for a name taken and the system's reason else.
+bool RenameNoReplace(const std::string& from, const std::string& to, int& err);
 
 }  // namespace velmora

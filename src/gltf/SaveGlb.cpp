@@ -91,7 +91,8 @@ void AppendIndices(std::vector<uint8_t>& out, const std::vector<uint32_t>& idx, 
     const size_t at = out.size();
     if (wide) {
         out.resize(at + idx.size() * 4);
-        std::memcpy(out.data() + at, idx.data(), idx.size() * 4);
+        // An empty vector's data may be null, which memcpy must not be given even for 0 bytes.
+        if (!idx.empty()) std::memcpy(out.data() + at, idx.data(), idx.size() * 4);
     } else {
         out.resize(at + idx.size() * 2);
         uint8_t* o = out.data() + at;

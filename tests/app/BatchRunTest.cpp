@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -332,6 +334,19 @@ TEST_F(BatchRunTest, FailedWriteIsLoggedAndRunGoesOn) {
     EXPECT_EQ(platform_.Log[5], "　…… 変換失敗（出力ファイルを書き込めません: " + out_ + "b.dae）");
 }
 
+// A branch name past what the file system takes is the system's reason, not a name taken.
+TEST_F(BatchRunTest, ABranchNameTooLongSaysSoInsteadOfNameTaken) {
+    const std::string stem(251, 'x');
+    WriteBytes(PathFromUtf8(out_ + stem + ".dae"), "earlier");
+    const TRunReport r = run_.Intake({Source(stem + ".jww")});
+    EXPECT_EQ(r.Failed, 1);
+    ASSERT_FALSE(platform_.Done.empty());
+    EXPECT_EQ(platform_.Done.back().second.Reason, TReason::WriteFailed);
+    EXPECT_NE(platform_.Log.back().find(std::strerror(ENAMETOOLONG)), std::string::npos)
+        << platform_.Log.back();
+    EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + stem + ".dae")), "earlier");
+}
+
 TEST_F(BatchRunTest, UnsupportedFilesStartNoRunAndSaveNothing) {
     platform_.Log = {"earlier"};
     const TRunReport r = run_.Intake({Source("a.txt"), Source("b.dae"), src_ + "gone.jww", "",
@@ -646,9 +661,11 @@ TEST_F(BatchRunTest, InterruptedWriteLeavesNeitherOutputNorTemporaryFile) {
     const std::string c = Source("c.jww", "C");
     EXPECT_EQ(run_.Intake({c}).Converted, 1);
     EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "c.dae")), "dae:C");
-    EXPECT_TRUE(RenameNoReplace(out_ + "c.dae", out_ + "d.dae"));
+    int err = 0;
+    EXPECT_TRUE(RenameNoReplace(out_ + "c.dae", out_ + "d.dae", err));
     WriteBytes(PathFromUtf8(out_ + "e.dae"), "theirs");
-    EXPECT_FALSE(RenameNoReplace(out_ + "d.dae", out_ + "e.dae"));
+    EXPECT_FALSE(RenameNoReplace(out_ + "d.dae", out_ + "e.dae", err));
+    EXPECT_EQ(err, EEXIST);
     EXPECT_EQ(ReadBytes(PathFromUtf8(out_ + "e.dae")), "theirs");
 }
 

@@ -62,8 +62,12 @@ std::FILE* OpenForWriting(std::string_view fn);
 // cannot be made, with err set to the errno value that says why (EEXIST when it exists).
 bool CreateExclusive(std::string_view path, int& err);
 
-// Renames from to to unless to exists (also one that appeared meanwhile); false otherwise.
-bool RenameFileNoReplace(std::string_view from, std::string_view to);
+// Renames from to to unless to exists (also one that appeared meanwhile). False otherwise, with
+// err the errno value of why: EEXIST when the name was taken, the system's own reason else.
+bool RenameFileNoReplace(std::string_view from, std::string_view to, int& err);
+
+// Posix systems: the same for a file system without hard links, by a look for to and a rename.
+bool RenameNoReplaceWithoutLink(const std::string& from, const std::string& to, int& err);
 
 // ---- Process ----
 

@@ -188,6 +188,23 @@ bool CreateExclusive(std::string_view path, int& err) {
     return true;
 }
 
+bool RenameNoReplaceWithoutLink(const std::string& from, const std::string& to, int& err) {
+    // Not atomic: a file that appears between the look and the rename is replaced. Only file
+    // systems that offer nothing better come here.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        err = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT) {
+        err = errno;
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    err = errno;
+    return false;
+}
+
 long ProcessId() {
     return static_cast<long>(::getpid());
 }

@@ -1,6 +1,11 @@
 // What Linux and other Posix systems do beyond the Posix calls the browser shares.
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "util/CodePage.h"
 #include "util/platform/Os.h"
@@ -8,12 +13,24 @@
 
 namespace velmora {
 
-bool RenameFileNoReplace(std::string_view from, std::string_view to) {
+bool RenameFileNoReplace(std::string_view from, std::string_view to, int& err) {
     // A hard link is made only when the name is free, atomically.
     const std::string source(from);
-    if (::link(source.c_str(), std::string(to).c_str()) != 0) return false;
-    ::unlink(source.c_str());
-    return true;
+    const std::string target(to);
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return true;
+    }
+    err = errno;
+    // FAT, exFAT and some network and FUSE file systems know no hard links; the kernel's rename
+    // that refuses to replace is atomic where the file system has it.
+    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS && err != EMLINK)
+        return false;
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    err = errno;
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP) return false;
+    return RenameNoReplaceWithoutLink(source, target, err);
 }
 
 bool ThreadsAvailable() {

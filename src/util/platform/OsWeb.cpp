@@ -124,13 +124,10 @@ std::string SystemCp932ToUtf8(std::string_view bytes) {
     return out;
 }
 
-bool RenameFileNoReplace(std::string_view from, std::string_view to) {
+bool RenameFileNoReplace(std::string_view from, std::string_view to, int& err) {
     // The browser's in-memory files know no hard links; nothing else writes there while the
     // run does.
-    std::error_code ec;
-    if (std::filesystem::exists(PathFromUtf8(to), ec)) return false;
-    std::filesystem::rename(PathFromUtf8(from), PathFromUtf8(to), ec);
-    return !ec;
+    return RenameNoReplaceWithoutLink(std::string(from), std::string(to), err);
 }
 
 std::string SystemUtf8ToCp932(std::string_view text) {

@@ -145,10 +145,32 @@ bool CreateExclusive(std::string_view path, int& err) {
     return true;
 }
 
-bool RenameFileNoReplace(std::string_view from, std::string_view to) {
+bool RenameFileNoReplace(std::string_view from, std::string_view to, int& err) {
     // Without the replace flag the move fails on an existing target, atomically.
-    return MoveFileExW(PathFromUtf8(from).c_str(), PathFromUtf8(to).c_str(),
-                       MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExW(PathFromUtf8(from).c_str(), PathFromUtf8(to).c_str(), MOVEFILE_WRITE_THROUGH) !=
+        0) {
+        return true;
+    }
+    switch (GetLastError()) {
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            err = EEXIST;
+            break;
+        case ERROR_ACCESS_DENIED:
+            err = EACCES;
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            err = ENOSPC;
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            err = ENAMETOOLONG;
+            break;
+        default:
+            err = EIO;
+            break;
+    }
+    return false;
 }
 
 long ProcessId() {
