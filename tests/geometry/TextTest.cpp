@@ -39,9 +39,23 @@ TEntJwwAttr Att(uint16_t color, uint16_t layer, uint16_t flags = 0) {
     return {0, 1, color, 0, layer, 0, flags};
 }
 
+// A text whose stored end E lies where its layout ends, as the program stores it.
 TEntJwwMoji Text(const std::string& str, double x, double y, double deg, double sizeX, double sizeY,
                  TEntJwwAttr att, const std::string& font = "ＭＳ ゴシック") {
-    return {att, x, y, 0, 0, 0, sizeX, sizeY, 0, deg, font, str};
+    TEntJwwMoji m{att, x, y, x, y, 0, sizeX, sizeY, 0, deg, font, str};
+    TCp932Widths widths;
+    if (const auto f = TextFrameOf(m)) {
+        const double len = TextLayoutLength(str, f->w, f->d, widths);
+        m.end_x = x + len * f->ux;
+        m.end_y = y + len * f->uy;
+    }
+    return m;
+}
+
+TEntJwwMoji EndingAt(TEntJwwMoji m, double x, double y) {
+    m.end_x = x;
+    m.end_y = y;
+    return m;
 }
 
 struct TBox {
@@ -148,6 +162,50 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
             } else {
                 EXPECT_GT(m.stroke == 1 ? wx : wy, 3 * (m.stroke == 1 ? wy : wx));
             }
+        }
+    }
+}
+
+// The settings the program keeps as texts of no length in the auxiliary colour are not drawn
+// at all (empty cells); a text of no length in another colour is.
+TEST_F(TextConversion, TextsAsPrinted) {
+    struct TCase {
+        const char* name;
+        TEntJwwMoji text;
+        TBox cells;
+        int stroke;
+    };
+    const TCase cases[] = {
+        {"setting",
+         EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(9, 9)), 0, -1000),
+         {},
+         0},
+        {"coloured no length",
+         EndingAt(Text("■", 10, 20, 0, 3, 4, Att(2, 10)), 10, 20),
+         {10, 20, 13, 24},
+         0},
+    };
+    test::TJwwWriter w;
+    for (const TCase& c : cases)
+        w.AddText(c.text);
+    Read(w);
+    Convert();
+    const auto boxes = Boxes();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cells.x0 == kInf) {
+            EXPECT_EQ(boxes.count(c.text.att.nLayer), 0u);
+            continue;
+        }
+        ASSERT_EQ(boxes.count(c.text.att.nLayer), 1u);
+        const TBox& b = boxes.at(c.text.att.nLayer);
+        b.ExpectInside(c.cells);
+        const double wx = b.x1 - b.x0, wy = b.y1 - b.y0;
+        if (c.stroke == 0) {
+            EXPECT_GT(wx, 0.7 * (c.cells.x1 - c.cells.x0));
+            EXPECT_GT(wy, 0.7 * (c.cells.y1 - c.cells.y0));
+        } else {
+            EXPECT_GT(wx, 3 * wy);
         }
     }
 }
