@@ -39,7 +39,9 @@ std::optional<TTextFrame> TextFrameOf(const TEntJwwMoji& e) {
     f.w = exchanged ? e.dSizeY : e.dSizeX;
     f.h = exchanged ? e.dSizeX : e.dSizeY;
     f.d = e.dKankaku;
-    f.upright = !e.strFontName.empty() && e.strFontName[0] == '@';
+    // Vertical writing stands its full-width glyphs upright in any face; a "@" face is
+    // vertical by itself.
+    f.upright = exchanged || (!e.strFontName.empty() && e.strFontName[0] == '@');
     return Checked(f);
 }
 

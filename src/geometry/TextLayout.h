@@ -20,13 +20,15 @@ struct TTextFrame {
     double sx = 0, sy = 0;  // S
     double ux = 1, uy = 0;  // unit direction of the baseline
     double w = 0, h = 0, d = 0;
-    // A vertical face ("@" before the font name): two-byte glyphs are turned a quarter turn
-    // left inside their cells, so that they stand upright on a baseline that runs downwards.
+    // Vertical writing (a face with "@" before its name, or bit 0x20 of the flags): two-byte
+    // glyphs are turned a quarter turn left inside their cells, so that they stand upright
+    // on a baseline that runs downwards.
     bool upright = false;
 };
 
 // The frame of a Windows text: direction degKakudo, w = dSizeX and h = dSizeY, exchanged when
-// bit 0x20 of att.sFlg is set (the text is measured along its baseline by its height).
+// bit 0x20 of att.sFlg is set (vertical writing: the text is measured along its baseline by
+// its height).
 // std::nullopt when a value needed is not finite, so a damaged text is skipped rather than
 // drawn at the origin.
 std::optional<TTextFrame> TextFrameOf(const TEntJwwMoji& e);

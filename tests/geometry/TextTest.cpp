@@ -166,8 +166,9 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     }
 }
 
-// The settings the program keeps as texts of no length in the auxiliary colour are not drawn
-// at all (empty cells); a text of no length in another colour is.
+// Vertical writing stands its full-width glyphs upright in any face, and the settings the
+// program keeps as texts of no length in the auxiliary colour are not drawn at all (empty
+// cells); a text of no length in another colour is.
 TEST_F(TextConversion, TextsAsPrinted) {
     struct TCase {
         const char* name;
@@ -176,6 +177,8 @@ TEST_F(TextConversion, TextsAsPrinted) {
         int stroke;
     };
     const TCase cases[] = {
+        {"vertical, any face", Text("■■", 10, 20, -90, 3, 4, Att(2, 7, 0x20)), {10, 12, 13, 20}, 0},
+        {"upright stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 8, 0x20)), {10, 16, 13, 20}, 1},
         {"setting",
          EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(9, 9)), 0, -1000),
          {},
