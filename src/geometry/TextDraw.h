@@ -34,7 +34,8 @@ class TTextDraw {
         if (str.empty() || str.starts_with("^@BM") || !frame || !Placeable(*frame, str, sc)) {
             return;
         }
-        const TTextFrame& f = *frame;
+        TTextFrame f = *frame;
+        FitToStored(f, TextLayoutLength(str, f.w, f.d, widths_));
         const int corners = shape_ == TTextShape::Outline ? 2 : 3;
         ++tally.texts;
         ForEachTextCell(str, f.w, f.d, widths_, [&](const TTextCell& c) {

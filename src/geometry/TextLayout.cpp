@@ -42,6 +42,8 @@ std::optional<TTextFrame> TextFrameOf(const TEntJwwMoji& e) {
     // Vertical writing stands its full-width glyphs upright in any face; a "@" face is
     // vertical by itself.
     f.upright = exchanged || (!e.strFontName.empty() && e.strFontName[0] == '@');
+    f.stored = std::hypot(e.end_x - e.start_x, e.end_y - e.start_y);
+    if (!std::isfinite(f.stored)) f.stored = 0;
     return Checked(f);
 }
 
@@ -86,24 +88,33 @@ double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths&
     return ForEachTextCell(text, w, d, widths, [](const TTextCell&) { return true; });
 }
 
+void FitToStored(TTextFrame& f, double laid) {
+    const double length = std::fabs(laid);
+    f.stretch = 1;
+    if (f.stored > 0 && length > 0 && std::fabs(length - f.stored) > 0.01 * f.stored)
+        f.stretch = f.stored / length;
+}
+
 TGlyphPlace PlaceInCell(const TTextFrame& f, const TTextCell& c, double sc) {
     // Along the baseline u, across it n, a quarter turn to its left.
     const double ux = f.ux * sc, uy = f.uy * sc;
     const double nx = -uy, ny = ux;
+    // A stretch of 1 leaves every product exactly as it was without it.
+    const double along = c.along * f.stretch, width = c.width * f.stretch;
     TGlyphPlace p;
-    p.ox = f.sx * sc + ux * c.along;
-    p.oy = f.sy * sc + uy * c.along;
+    p.ox = f.sx * sc + ux * along;
+    p.oy = f.sy * sc + uy * along;
     if (f.upright && c.wide) {
         // The glyph's width runs across the baseline and its top looks back towards S.
-        p.ox += ux * c.width;
-        p.oy += uy * c.width;
+        p.ox += ux * width;
+        p.oy += uy * width;
         p.xx = nx * f.h;
         p.xy = ny * f.h;
-        p.yx = -ux * c.width;
-        p.yy = -uy * c.width;
+        p.yx = -ux * width;
+        p.yy = -uy * width;
     } else {
-        p.xx = ux * c.width;
-        p.xy = uy * c.width;
+        p.xx = ux * width;
+        p.xy = uy * width;
         p.yx = nx * f.h;
         p.yy = ny * f.h;
     }

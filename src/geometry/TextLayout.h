@@ -24,6 +24,10 @@ struct TTextFrame {
     // glyphs are turned a quarter turn left inside their cells, so that they stand upright
     // on a baseline that runs downwards.
     bool upright = false;
+    // The stored length |E - S| of the baseline; 0 when the text keeps none.
+    double stored = 0;
+    // What every length along the baseline is multiplied by (FitToStored).
+    double stretch = 1;
 };
 
 // The frame of a Windows text: direction degKakudo, w = dSizeX and h = dSizeY, exchanged when
@@ -81,6 +85,11 @@ double ForEachTextCell(std::string_view text, double w, double d, TCp932Widths& 
 
 // Length of text's layout along the baseline (MojiWidth's rule).
 double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths& widths);
+
+// Sets f.stretch so that a layout of length laid ends at the stored end E when the two differ
+// by more than 1 % of the stored length: the CAD program drew the text there, whatever the
+// fonts here make of it. Within 1 %, or with nothing stored or laid, the stretch stays 1.
+void FitToStored(TTextFrame& f, double laid);
 
 // An affine map of a glyph's cell units into the drawing: (gx, gy) goes to
 // (ox + gx * xx + gy * yx, oy + gx * xy + gy * yy).

@@ -166,9 +166,9 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     }
 }
 
-// Vertical writing stands its full-width glyphs upright in any face, and the settings the
-// program keeps as texts of no length in the auxiliary colour are not drawn at all (empty
-// cells); a text of no length in another colour is.
+// Texts are drawn as the program prints them: a text ends at its stored end E, vertical
+// writing stands its full-width glyphs upright in any face, and the settings kept as texts of
+// no length in the auxiliary colour are not drawn at all (empty cells).
 TEST_F(TextConversion, TextsAsPrinted) {
     struct TCase {
         const char* name;
@@ -177,6 +177,18 @@ TEST_F(TextConversion, TextsAsPrinted) {
         int stroke;
     };
     const TCase cases[] = {
+        {"stretched to E",
+         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 4)), 22, 20),
+         {10, 20, 22, 24},
+         0},
+        {"squeezed to E",
+         EndingAt(Text("■■■■", 10, 20, 0, 3, 4, Att(2, 5)), 16, 20),
+         {10, 20, 16, 24},
+         0},
+        {"within 1 %",
+         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 6)), 16.05, 20),
+         {10, 20, 16, 24},
+         0},
         {"vertical, any face", Text("■■", 10, 20, -90, 3, 4, Att(2, 7, 0x20)), {10, 12, 13, 20}, 0},
         {"upright stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 8, 0x20)), {10, 16, 13, 20}, 1},
         {"setting",
