@@ -78,6 +78,14 @@ bool TCp932Widths::Wide(char32_t cp) {
     return wide;
 }
 
+char TextCodeAt(std::string_view text, size_t i) {
+    if (i + 1 >= text.size() || text[i] != '^') return 0;
+    const char c = text[i + 1];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool fit = c >= '1' && c <= '9' && i + 2 == text.size();
+    return letter || fit ? c : 0;
+}
+
 char32_t NextTextCodePoint(std::string_view text, size_t& i) {
     const TUtf8Step step = DecodeUtf8(text.substr(i));
     i += step.size;
@@ -99,24 +107,28 @@ TGlyphPlace PlaceInCell(const TTextFrame& f, const TTextCell& c, double sc) {
     // Along the baseline u, across it n, a quarter turn to its left.
     const double ux = f.ux * sc, uy = f.uy * sc;
     const double nx = -uy, ny = ux;
-    // A stretch of 1 leaves every product exactly as it was without it.
-    const double along = c.along * f.stretch, width = c.width * f.stretch;
+    // A stretch and size of 1 leave every product exactly as it was without them.
+    const double along = c.along * f.stretch, width = c.width * f.stretch, h = f.h * c.size;
     TGlyphPlace p;
     p.ox = f.sx * sc + ux * along;
     p.oy = f.sy * sc + uy * along;
+    if (c.rise != 0) {
+        p.ox += nx * (f.h * c.rise);
+        p.oy += ny * (f.h * c.rise);
+    }
     if (f.upright && c.wide) {
         // The glyph's width runs across the baseline and its top looks back towards S.
         p.ox += ux * width;
         p.oy += uy * width;
-        p.xx = nx * f.h;
-        p.xy = ny * f.h;
+        p.xx = nx * h;
+        p.xy = ny * h;
         p.yx = -ux * width;
         p.yy = -uy * width;
     } else {
         p.xx = ux * width;
         p.xy = uy * width;
-        p.yx = nx * f.h;
-        p.yy = ny * f.h;
+        p.yx = nx * h;
+        p.yy = ny * h;
     }
     return p;
 }

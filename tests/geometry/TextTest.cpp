@@ -166,7 +166,8 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     }
 }
 
-// Texts are drawn as the program prints them: a text ends at its stored end E, vertical
+// Texts are drawn as the program prints them: codes are not drawn, superscripts and
+// subscripts are smaller and off the baseline, a text ends at its stored end E, vertical
 // writing stands its full-width glyphs upright in any face, and the settings kept as texts of
 // no length in the auxiliary colour are not drawn at all (empty cells).
 TEST_F(TextConversion, TextsAsPrinted) {
@@ -177,6 +178,9 @@ TEST_F(TextConversion, TextsAsPrinted) {
         int stroke;
     };
     const TCase cases[] = {
+        {"fit code", Text("面積^8", 10, 20, 0, 3, 4, Att(2, 1)), {10, 20, 16, 24}, 0},
+        {"superscript", Text("^u■", 10, 20, 0, 3, 4, Att(2, 2)), {10, 21.6, 11.8, 24}, 0},
+        {"subscript", Text("^d■", 10, 20, 0, 3, 4, Att(2, 3)), {10, 19.4, 11.8, 21.8}, 0},
         {"stretched to E",
          EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 4)), 22, 20),
          {10, 20, 22, 24},
@@ -339,6 +343,49 @@ TEST_F(TextConversion, DosTextsTakeTheirTextType) {
     boxes.at(1).ExpectInside({6, 20, 10, 24});
     EXPECT_GT(boxes.at(1).y1 - boxes.at(1).y0, 2);
     EXPECT_EQ(fig.Fig3D(0).col, 2);
+}
+
+// "^" and a letter is a code anywhere, "^" and a digit 1..9 only at the end; "^u" and "^d"
+// make the characters after them smaller until the next code. Cells 3 wide, spacing 1.
+TEST(TextLayout, CodesAreNotDrawnAndScriptsAreSmaller) {
+    struct TCell {
+        char32_t cp;
+        double along, width, size, rise;
+    };
+    struct TCase {
+        const char* text;
+        std::vector<TCell> cells;
+        double length;
+    };
+    const TCase cases[] = {
+        {"m^u2", {{'m', 0, 1.5, 1, 0}, {'2', 2, 0.9, 0.6, 0.4}}, 2.9},
+        {"H^d2^cO", {{'H', 0, 1.5, 1, 0}, {'2', 2, 0.9, 0.6, -0.15}, {'O', 3.2, 1.5, 1, 0}}, 4.7},
+        {"面積^8", {{U'面', 0, 3, 1, 0}, {U'積', 4, 3, 1, 0}}, 7},
+        {"^d", {}, 0},
+        {"x^2y",
+         {{'x', 0, 1.5, 1, 0}, {'^', 2, 1.5, 1, 0}, {'2', 4, 1.5, 1, 0}, {'y', 6, 1.5, 1, 0}},
+         7.5},
+        {"a^0", {{'a', 0, 1.5, 1, 0}, {'^', 2, 1.5, 1, 0}, {'0', 4, 1.5, 1, 0}}, 5.5},
+        {"a^", {{'a', 0, 1.5, 1, 0}, {'^', 2, 1.5, 1, 0}}, 3.5},
+    };
+    TCp932Widths widths;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<TTextCell> got;
+        const double length = ForEachTextCell(c.text, 3, 1, widths, [&](const TTextCell& cell) {
+            got.push_back(cell);
+            return true;
+        });
+        EXPECT_NEAR(length, c.length, 1e-12);
+        ASSERT_EQ(got.size(), c.cells.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].cp, c.cells[i].cp);
+            EXPECT_NEAR(got[i].along, c.cells[i].along, 1e-12);
+            EXPECT_NEAR(got[i].width, c.cells[i].width, 1e-12);
+            EXPECT_EQ(got[i].size, c.cells[i].size);
+            EXPECT_EQ(got[i].rise, c.cells[i].rise);
+        }
+    }
 }
 
 // Laid out by the width of each character in code page 932, a stored text ends at its stored
