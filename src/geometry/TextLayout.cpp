@@ -99,8 +99,10 @@ double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths&
 void FitToStored(TTextFrame& f, double laid) {
     const double length = std::fabs(laid);
     f.stretch = 1;
-    if (f.stored > 0 && length > 0 && std::fabs(length - f.stored) > 0.01 * f.stored)
-        f.stretch = f.stored / length;
+    if (f.stored > 0 && length > 0 && std::fabs(length - f.stored) > 0.01 * f.stored) {
+        const double k = f.stored / length;
+        if (std::isfinite(k)) f.stretch = k;
+    }
 }
 
 TGlyphPlace PlaceInCell(const TTextFrame& f, const TTextCell& c, double sc) {

@@ -301,6 +301,10 @@ TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
         {"infinite angle", Text("AB", 100, 100, kInf, 3, 3, Att(2, 1)), 0},
         {"unpaired lead byte", Text("A\x81", 100, 100, 0, 3, 3, Att(2, 1)), 2},
         {"lone surrogate", Text("\xED\xA0\x80Z", 100, 100, 0, 3, 3, Att(2, 1)), 4},
+        {"squeezed to nothing",
+         EndingAt(Text("AB", 100, 100, 0, 3, 3, Att(2, 1)), 100 + 1e-12, 100), 0},
+        {"stretched past the numbers",
+         EndingAt(Text("AB", 100, 100, 0, 3, 3, Att(2, 1)), 1.7e308, 100), 0},
     };
     test::TJwwWriter w;
     w.AddText(Text("A", 0, 0, 0, 3, 3, Att(2, 1)));
