@@ -123,7 +123,10 @@ struct TextConversion : ::testing::Test {
 
 // Each writing mode lays its glyphs in its cells: a square fills most of them, a stroke "一"
 // runs across the page (stroke 1) or up it (stroke 2). Cells of full-width characters are 3
-// wide and 4 high unless the sizes say otherwise. Outlines keep to the same cells.
+// wide and 4 high unless the sizes say otherwise. Outlines keep to the same cells. Texts are
+// drawn as printed: vertical writing stands upright in any face, codes are not drawn,
+// superscripts and subscripts are smaller and off the baseline, and a text ends at its stored
+// end E.
 TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     struct TMode {
         const char* name;
@@ -141,6 +144,22 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
         {"vertical face", Text("■■", 10, 20, -90, 3, 4, Att(2, 6, 0x20), vt), {10, 12, 13, 20}, 0},
         {"upright stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 7, 0x20), vt), {10, 16, 13, 20}, 1},
         {"lying stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 8)), {10, 17, 14, 20}, 2},
+        {"vertical, any face", Text("一", 10, 20, -90, 3, 4, Att(2, 9, 0x20)), {10, 16, 13, 20}, 1},
+        {"fit code", Text("面積^8", 10, 20, 0, 3, 4, Att(2, 10)), {10, 20, 16, 24}, 0},
+        {"superscript", Text("^u■", 10, 20, 0, 3, 4, Att(2, 11)), {10, 21.6, 11.8, 24}, 0},
+        {"subscript", Text("^d■", 10, 20, 0, 3, 4, Att(2, 12)), {10, 19.4, 11.8, 21.8}, 0},
+        {"stretched to E",
+         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 13)), 22, 20),
+         {10, 20, 22, 24},
+         0},
+        {"squeezed to E",
+         EndingAt(Text("■■■■", 10, 20, 0, 3, 4, Att(2, 14)), 16, 20),
+         {10, 20, 16, 24},
+         0},
+        {"within 1 %",
+         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 15)), 16.05, 20),
+         {10, 20, 16, 24},
+         0},
     };
     test::TJwwWriter w;
     for (const TMode& m : modes)
@@ -166,72 +185,10 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     }
 }
 
-// Texts are drawn as the program prints them: codes are not drawn, superscripts and
-// subscripts are smaller and off the baseline, a text ends at its stored end E, vertical
-// writing stands its full-width glyphs upright in any face, and the settings kept as texts of
-// no length in the auxiliary colour are not drawn at all (empty cells).
-TEST_F(TextConversion, TextsAsPrinted) {
-    struct TCase {
-        const char* name;
-        TEntJwwMoji text;
-        TBox cells;
-        int stroke;
-    };
-    const TCase cases[] = {
-        {"fit code", Text("面積^8", 10, 20, 0, 3, 4, Att(2, 1)), {10, 20, 16, 24}, 0},
-        {"superscript", Text("^u■", 10, 20, 0, 3, 4, Att(2, 2)), {10, 21.6, 11.8, 24}, 0},
-        {"subscript", Text("^d■", 10, 20, 0, 3, 4, Att(2, 3)), {10, 19.4, 11.8, 21.8}, 0},
-        {"stretched to E",
-         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 4)), 22, 20),
-         {10, 20, 22, 24},
-         0},
-        {"squeezed to E",
-         EndingAt(Text("■■■■", 10, 20, 0, 3, 4, Att(2, 5)), 16, 20),
-         {10, 20, 16, 24},
-         0},
-        {"within 1 %",
-         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 6)), 16.05, 20),
-         {10, 20, 16, 24},
-         0},
-        {"vertical, any face", Text("■■", 10, 20, -90, 3, 4, Att(2, 7, 0x20)), {10, 12, 13, 20}, 0},
-        {"upright stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 8, 0x20)), {10, 16, 13, 20}, 1},
-        {"setting",
-         EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(9, 9)), 0, -1000),
-         {},
-         0},
-        {"coloured no length",
-         EndingAt(Text("■", 10, 20, 0, 3, 4, Att(2, 10)), 10, 20),
-         {10, 20, 13, 24},
-         0},
-    };
-    test::TJwwWriter w;
-    for (const TCase& c : cases)
-        w.AddText(c.text);
-    Read(w);
-    Convert();
-    const auto boxes = Boxes();
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.cells.x0 == kInf) {
-            EXPECT_EQ(boxes.count(c.text.att.nLayer), 0u);
-            continue;
-        }
-        ASSERT_EQ(boxes.count(c.text.att.nLayer), 1u);
-        const TBox& b = boxes.at(c.text.att.nLayer);
-        b.ExpectInside(c.cells);
-        const double wx = b.x1 - b.x0, wy = b.y1 - b.y0;
-        if (c.stroke == 0) {
-            EXPECT_GT(wx, 0.7 * (c.cells.x1 - c.cells.x0));
-            EXPECT_GT(wy, 0.7 * (c.cells.y1 - c.cells.y0));
-        } else {
-            EXPECT_GT(wx, 3 * wy);
-        }
-    }
-}
-
 // Texts follow the object filters as the other entities do: their own text filter, hidden
 // layers, the auxiliary colour, and dimensions for the value texts. Blocks give their texts.
-// Image texts and empty texts give nothing; a text takes its pen's key.
+// Image texts and empty texts give nothing, nor do the settings kept as texts of no length in
+// the auxiliary colour, whatever the filters; a text takes its pen's key.
 TEST_F(TextConversion, TextsFollowTheFilters) {
     test::TJwwWriter w;
     w.EntLay[3].aanLay = 0;  // hidden
@@ -245,6 +202,8 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
     w.AddDimension(dim);
     w.AddText(Text("^@BMpic,100,75", 0, 0, 0, 3, 3, Att(2, 6)));
     w.AddText(Text("", 0, 0, 0, 3, 3, Att(2, 7)));
+    w.AddText(EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(9, 9)), 0, -1000));
+    w.AddText(EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(2, 10)), 0, -1000));
     TEntJwwBlockDef def;
     def.nNumber = 1;
     test::AddMember(def, Text("B", 0, 0, 0, 3, 3, Att(2, 8)));
@@ -257,11 +216,11 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
         std::set<int> layers;  // layers with text geometry
     };
     const TCase cases[] = {
-        {"all", [](TConvertSettings&) {}, {1, 2, 3, 5, 8}},
+        {"all", [](TConvertSettings&) {}, {1, 2, 3, 5, 8, 10}},
         {"texts off", [](TConvertSettings& s) { s.Texts = false; }, {}},
-        {"hidden layers off", [](TConvertSettings& s) { s.CB1 = false; }, {1, 2, 5, 8}},
-        {"auxiliary off", [](TConvertSettings& s) { s.CB2 = false; }, {1, 3, 5, 8}},
-        {"dimensions off", [](TConvertSettings& s) { s.CB3 = false; }, {1, 2, 3, 8}},
+        {"hidden layers off", [](TConvertSettings& s) { s.CB1 = false; }, {1, 2, 5, 8, 10}},
+        {"auxiliary off", [](TConvertSettings& s) { s.CB2 = false; }, {1, 3, 5, 8, 10}},
+        {"dimensions off", [](TConvertSettings& s) { s.CB3 = false; }, {1, 2, 3, 8, 10}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
