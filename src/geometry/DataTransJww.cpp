@@ -142,10 +142,14 @@ class TWindowsConversion {
     }
 
     // Bit 0x20 of a text exchanges its sizes rather than marking hatching, so the hatching
-    // filter has nothing to read on a text.
+    // filter has nothing to read on a text. The program keeps some of its settings (such as
+    // "Printer_Orientation = 0") as texts of the auxiliary colour whose end is their start;
+    // they are never printed, whatever the auxiliary filter says.
     template <typename TSink>
     void Text(TSink& sink, TTextDraw& draw, const TEntJwwMoji& e) const {
-        if (Hidden(e.att) || AuxColour(e.att)) return;
+        const bool setting =
+            e.att.nPenColor == kAuxPen && e.start_x == e.end_x && e.start_y == e.end_y;
+        if (Hidden(e.att) || AuxColour(e.att) || setting) return;
         AppendText(sink, draw, e);
     }
 

@@ -31,10 +31,10 @@ class TTextDraw {
     template <typename TSink>
     void Text(TSink& sink, int la, int k, double sc, const std::optional<TTextFrame>& frame,
               std::string_view str, TFace face) {
-        if (str.empty() || str.starts_with("^@BM") || !frame || !Placeable(*frame, str, sc)) {
-            return;
-        }
-        const TTextFrame& f = *frame;
+        if (str.empty() || str.starts_with("^@BM") || !frame) return;
+        TTextFrame f = *frame;
+        FitToStored(f, TextLayoutLength(str, f.w, f.d, widths_));
+        if (!Placeable(f, str, sc)) return;
         const int corners = shape_ == TTextShape::Outline ? 2 : 3;
         ++tally.texts;
         ForEachTextCell(str, f.w, f.d, widths_, [&](const TTextCell& c) {
@@ -58,14 +58,15 @@ class TTextDraw {
 
   private:
     // Every point a glyph of the text can reach must be a number, and its cells must be wide
-    // and high enough that their triangles keep an area beside the text's coordinates.
+    // and high enough that their triangles keep an area beside the text's coordinates; both
+    // as the text is drawn, stretched to its stored end.
     static bool Placeable(const TTextFrame& f, std::string_view str, double sc) {
-        const double reach = (std::fabs(f.w) + std::fabs(f.d)) * static_cast<double>(str.size()) +
-                             2 * (std::fabs(f.w) + std::fabs(f.h));
+        const double w = std::fabs(f.w * f.stretch), d = std::fabs(f.d * f.stretch);
+        const double reach = (w + d) * static_cast<double>(str.size()) + 2 * (w + std::fabs(f.h));
         const double where = std::max(std::fabs(f.sx), std::fabs(f.sy));
         if (!std::isfinite((where + 2 * reach) * sc)) return false;
         const double least = 1e-9 * std::max(1.0, where * std::fabs(sc));
-        return std::fabs(f.w * sc) > least && std::fabs(f.h * sc) > least;
+        return w * std::fabs(sc) > least && std::fabs(f.h * sc) > least;
     }
 
     TCp932Widths& widths_;

@@ -39,7 +39,11 @@ std::optional<TTextFrame> TextFrameOf(const TEntJwwMoji& e) {
     f.w = exchanged ? e.dSizeY : e.dSizeX;
     f.h = exchanged ? e.dSizeX : e.dSizeY;
     f.d = e.dKankaku;
-    f.upright = !e.strFontName.empty() && e.strFontName[0] == '@';
+    // Vertical writing stands its full-width glyphs upright in any face; a "@" face is
+    // vertical by itself.
+    f.upright = exchanged || (!e.strFontName.empty() && e.strFontName[0] == '@');
+    f.stored = std::hypot(e.end_x - e.start_x, e.end_y - e.start_y);
+    if (!std::isfinite(f.stored)) f.stored = 0;
     return Checked(f);
 }
 
@@ -74,6 +78,14 @@ bool TCp932Widths::Wide(char32_t cp) {
     return wide;
 }
 
+char TextCodeAt(std::string_view text, size_t i) {
+    if (i + 1 >= text.size() || text[i] != '^') return 0;
+    const char c = text[i + 1];
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool fit = c >= '1' && c <= '9' && i + 2 == text.size();
+    return letter || fit ? c : 0;
+}
+
 char32_t NextTextCodePoint(std::string_view text, size_t& i) {
     const TUtf8Step step = DecodeUtf8(text.substr(i));
     i += step.size;
@@ -84,26 +96,41 @@ double TextLayoutLength(std::string_view text, double w, double d, TCp932Widths&
     return ForEachTextCell(text, w, d, widths, [](const TTextCell&) { return true; });
 }
 
+void FitToStored(TTextFrame& f, double laid) {
+    const double length = std::fabs(laid);
+    f.stretch = 1;
+    if (f.stored > 0 && length > 0 && std::fabs(length - f.stored) > 0.01 * f.stored) {
+        const double k = f.stored / length;
+        if (std::isfinite(k)) f.stretch = k;
+    }
+}
+
 TGlyphPlace PlaceInCell(const TTextFrame& f, const TTextCell& c, double sc) {
     // Along the baseline u, across it n, a quarter turn to its left.
     const double ux = f.ux * sc, uy = f.uy * sc;
     const double nx = -uy, ny = ux;
+    // A stretch and size of 1 leave every product exactly as it was without them.
+    const double along = c.along * f.stretch, width = c.width * f.stretch, h = f.h * c.size;
     TGlyphPlace p;
-    p.ox = f.sx * sc + ux * c.along;
-    p.oy = f.sy * sc + uy * c.along;
+    p.ox = f.sx * sc + ux * along;
+    p.oy = f.sy * sc + uy * along;
+    if (c.rise != 0) {
+        p.ox += nx * (f.h * c.rise);
+        p.oy += ny * (f.h * c.rise);
+    }
     if (f.upright && c.wide) {
         // The glyph's width runs across the baseline and its top looks back towards S.
-        p.ox += ux * c.width;
-        p.oy += uy * c.width;
-        p.xx = nx * f.h;
-        p.xy = ny * f.h;
-        p.yx = -ux * c.width;
-        p.yy = -uy * c.width;
+        p.ox += ux * width;
+        p.oy += uy * width;
+        p.xx = nx * h;
+        p.xy = ny * h;
+        p.yx = -ux * width;
+        p.yy = -uy * width;
     } else {
-        p.xx = ux * c.width;
-        p.xy = uy * c.width;
-        p.yx = nx * f.h;
-        p.yy = ny * f.h;
+        p.xx = ux * width;
+        p.xy = uy * width;
+        p.yx = nx * h;
+        p.yy = ny * h;
     }
     return p;
 }

@@ -39,9 +39,23 @@ TEntJwwAttr Att(uint16_t color, uint16_t layer, uint16_t flags = 0) {
     return {0, 1, color, 0, layer, 0, flags};
 }
 
+// A text whose stored end E lies where its layout ends, as the program stores it.
 TEntJwwMoji Text(const std::string& str, double x, double y, double deg, double sizeX, double sizeY,
                  TEntJwwAttr att, const std::string& font = "ＭＳ ゴシック") {
-    return {att, x, y, 0, 0, 0, sizeX, sizeY, 0, deg, font, str};
+    TEntJwwMoji m{att, x, y, x, y, 0, sizeX, sizeY, 0, deg, font, str};
+    TCp932Widths widths;
+    if (const auto f = TextFrameOf(m)) {
+        const double len = TextLayoutLength(str, f->w, f->d, widths);
+        m.end_x = x + len * f->ux;
+        m.end_y = y + len * f->uy;
+    }
+    return m;
+}
+
+TEntJwwMoji EndingAt(TEntJwwMoji m, double x, double y) {
+    m.end_x = x;
+    m.end_y = y;
+    return m;
 }
 
 struct TBox {
@@ -109,7 +123,10 @@ struct TextConversion : ::testing::Test {
 
 // Each writing mode lays its glyphs in its cells: a square fills most of them, a stroke "一"
 // runs across the page (stroke 1) or up it (stroke 2). Cells of full-width characters are 3
-// wide and 4 high unless the sizes say otherwise. Outlines keep to the same cells.
+// wide and 4 high unless the sizes say otherwise. Outlines keep to the same cells. Texts are
+// drawn as printed: vertical writing stands upright in any face, codes are not drawn,
+// superscripts and subscripts are smaller and off the baseline, and a text ends at its stored
+// end E.
 TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
     struct TMode {
         const char* name;
@@ -127,6 +144,22 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
         {"vertical face", Text("■■", 10, 20, -90, 3, 4, Att(2, 6, 0x20), vt), {10, 12, 13, 20}, 0},
         {"upright stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 7, 0x20), vt), {10, 16, 13, 20}, 1},
         {"lying stroke", Text("一", 10, 20, -90, 3, 4, Att(2, 8)), {10, 17, 14, 20}, 2},
+        {"vertical, any face", Text("一", 10, 20, -90, 3, 4, Att(2, 9, 0x20)), {10, 16, 13, 20}, 1},
+        {"fit code", Text("面積^8", 10, 20, 0, 3, 4, Att(2, 10)), {10, 20, 16, 24}, 0},
+        {"superscript", Text("^u■", 10, 20, 0, 3, 4, Att(2, 11)), {10, 21.6, 11.8, 24}, 0},
+        {"subscript", Text("^d■", 10, 20, 0, 3, 4, Att(2, 12)), {10, 19.4, 11.8, 21.8}, 0},
+        {"stretched to E",
+         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 13)), 22, 20),
+         {10, 20, 22, 24},
+         0},
+        {"squeezed to E",
+         EndingAt(Text("■■■■", 10, 20, 0, 3, 4, Att(2, 14)), 16, 20),
+         {10, 20, 16, 24},
+         0},
+        {"within 1 %",
+         EndingAt(Text("■■", 10, 20, 0, 3, 4, Att(2, 15)), 16.05, 20),
+         {10, 20, 16, 24},
+         0},
     };
     test::TJwwWriter w;
     for (const TMode& m : modes)
@@ -154,7 +187,8 @@ TEST_F(TextConversion, OneTextPerWritingModeFillsItsCells) {
 
 // Texts follow the object filters as the other entities do: their own text filter, hidden
 // layers, the auxiliary colour, and dimensions for the value texts. Blocks give their texts.
-// Image texts and empty texts give nothing; a text takes its pen's key.
+// Image texts and empty texts give nothing, nor do the settings kept as texts of no length in
+// the auxiliary colour, whatever the filters; a text takes its pen's key.
 TEST_F(TextConversion, TextsFollowTheFilters) {
     test::TJwwWriter w;
     w.EntLay[3].aanLay = 0;  // hidden
@@ -168,6 +202,8 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
     w.AddDimension(dim);
     w.AddText(Text("^@BMpic,100,75", 0, 0, 0, 3, 3, Att(2, 6)));
     w.AddText(Text("", 0, 0, 0, 3, 3, Att(2, 7)));
+    w.AddText(EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(9, 9)), 0, -1000));
+    w.AddText(EndingAt(Text("Printer_Orientation = 0", 0, -1000, 0, 3, 3, Att(2, 10)), 0, -1000));
     TEntJwwBlockDef def;
     def.nNumber = 1;
     test::AddMember(def, Text("B", 0, 0, 0, 3, 3, Att(2, 8)));
@@ -180,11 +216,11 @@ TEST_F(TextConversion, TextsFollowTheFilters) {
         std::set<int> layers;  // layers with text geometry
     };
     const TCase cases[] = {
-        {"all", [](TConvertSettings&) {}, {1, 2, 3, 5, 8}},
+        {"all", [](TConvertSettings&) {}, {1, 2, 3, 5, 8, 10}},
         {"texts off", [](TConvertSettings& s) { s.Texts = false; }, {}},
-        {"hidden layers off", [](TConvertSettings& s) { s.CB1 = false; }, {1, 2, 5, 8}},
-        {"auxiliary off", [](TConvertSettings& s) { s.CB2 = false; }, {1, 3, 5, 8}},
-        {"dimensions off", [](TConvertSettings& s) { s.CB3 = false; }, {1, 2, 3, 8}},
+        {"hidden layers off", [](TConvertSettings& s) { s.CB1 = false; }, {1, 2, 5, 8, 10}},
+        {"auxiliary off", [](TConvertSettings& s) { s.CB2 = false; }, {1, 3, 5, 8, 10}},
+        {"dimensions off", [](TConvertSettings& s) { s.CB3 = false; }, {1, 2, 3, 8, 10}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,6 +260,10 @@ TEST_F(TextConversion, HostileTextsStayBoundedAndTheBudgetCutsThemShort) {
         {"infinite angle", Text("AB", 100, 100, kInf, 3, 3, Att(2, 1)), 0},
         {"unpaired lead byte", Text("A\x81", 100, 100, 0, 3, 3, Att(2, 1)), 2},
         {"lone surrogate", Text("\xED\xA0\x80Z", 100, 100, 0, 3, 3, Att(2, 1)), 4},
+        {"squeezed to nothing",
+         EndingAt(Text("AB", 100, 100, 0, 3, 3, Att(2, 1)), 100 + 1e-12, 100), 0},
+        {"stretched past the numbers",
+         EndingAt(Text("AB", 100, 100, 0, 3, 3, Att(2, 1)), 1.7e308, 100), 0},
     };
     test::TJwwWriter w;
     w.AddText(Text("A", 0, 0, 0, 3, 3, Att(2, 1)));
@@ -266,6 +306,49 @@ TEST_F(TextConversion, DosTextsTakeTheirTextType) {
     boxes.at(1).ExpectInside({6, 20, 10, 24});
     EXPECT_GT(boxes.at(1).y1 - boxes.at(1).y0, 2);
     EXPECT_EQ(fig.Fig3D(0).col, 2);
+}
+
+// "^" and a letter is a code anywhere, "^" and a digit 1..9 only at the end; "^u" and "^d"
+// make the characters after them smaller until the next code. Cells 3 wide, spacing 1.
+TEST(TextLayout, CodesAreNotDrawnAndScriptsAreSmaller) {
+    struct TCell {
+        char32_t cp;
+        double along, width, size, rise;
+    };
+    struct TCase {
+        const char* text;
+        std::vector<TCell> cells;
+        double length;
+    };
+    const TCase cases[] = {
+        {"m^u2", {{'m', 0, 1.5, 1, 0}, {'2', 2, 0.9, 0.6, 0.4}}, 2.9},
+        {"H^d2^cO", {{'H', 0, 1.5, 1, 0}, {'2', 2, 0.9, 0.6, -0.15}, {'O', 3.2, 1.5, 1, 0}}, 4.7},
+        {"面積^8", {{U'面', 0, 3, 1, 0}, {U'積', 4, 3, 1, 0}}, 7},
+        {"^d", {}, 0},
+        {"x^2y",
+         {{'x', 0, 1.5, 1, 0}, {'^', 2, 1.5, 1, 0}, {'2', 4, 1.5, 1, 0}, {'y', 6, 1.5, 1, 0}},
+         7.5},
+        {"a^0", {{'a', 0, 1.5, 1, 0}, {'^', 2, 1.5, 1, 0}, {'0', 4, 1.5, 1, 0}}, 5.5},
+        {"a^", {{'a', 0, 1.5, 1, 0}, {'^', 2, 1.5, 1, 0}}, 3.5},
+    };
+    TCp932Widths widths;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<TTextCell> got;
+        const double length = ForEachTextCell(c.text, 3, 1, widths, [&](const TTextCell& cell) {
+            got.push_back(cell);
+            return true;
+        });
+        EXPECT_NEAR(length, c.length, 1e-12);
+        ASSERT_EQ(got.size(), c.cells.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].cp, c.cells[i].cp);
+            EXPECT_NEAR(got[i].along, c.cells[i].along, 1e-12);
+            EXPECT_NEAR(got[i].width, c.cells[i].width, 1e-12);
+            EXPECT_EQ(got[i].size, c.cells[i].size);
+            EXPECT_EQ(got[i].rise, c.cells[i].rise);
+        }
+    }
 }
 
 // Laid out by the width of each character in code page 932, a stored text ends at its stored
