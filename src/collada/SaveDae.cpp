@@ -718,9 +718,10 @@ std::string NameAttribute(const std::string& text) {
 // Plain: one node per layer in use ("Layer" and the decimal number). Compact: the drawing's node
 // holding one node per layer group in use ("G" and the decimal group number) with one node per
 // layer ("L", group and layer decimal, "L15-0"), named as the program shows them ("F_名前",
-// "F-0_名前", the space being no name character); the hidden layers' nodes sit together under
-// the node "Hidden" named 非表示レイヤ, after the groups. A list without primitives gives the
-// drawing's node alone, as the schema wants one node in a scene.
+// "F-0_名前", the space being no name character). The hidden layers' nodes make a second visual
+// scene, 非表示レイヤ, that the document does not instantiate: importers read no mark that
+// would hide a node, but they load the instantiated scene alone. A list without primitives gives
+// the drawing's node alone, as the schema wants one node in a scene.
 void WriteScene(TDaeOut& out, const TFigGroups& layout, const TSceneInfo& scene, bool compact) {
     out.Line("<library_visual_scenes>");
     out.Line("  <visual_scene id=\"DefaultScene\">");
@@ -756,23 +757,22 @@ void WriteScene(TDaeOut& out, const TFigGroups& layout, const TSceneInfo& scene,
         out.Line("        </node>");
     }
     if (group >= 0) out.Line("      </node>");
+    if (compact && !empty) out.Line("    </node>");
+    out.Line("  </visual_scene>");
     if (anyHidden) {
-        out.Line("      <node id=\"Hidden\" name=\"非表示レイヤ\">");
+        out.Line("  <visual_scene id=\"Hidden\" name=\"非表示レイヤ\">");
         gi = 0;
         for (int L = 0; L < kFigLayerCount; ++L) {
             if (!layout.layUsed[static_cast<size_t>(L)] ||
                 !scene.Layers[static_cast<size_t>(L)].Hidden)
                 continue;
-            out.Line("        <node id=\"L" + std::to_string(L / 16) + "-" +
-                     std::to_string(L % 16) + "\"" + NameAttribute(SceneLayerNodeName(scene, L)) +
-                     ">");
-            WriteInstances(out, layout, L, gi, "          ");
-            out.Line("        </node>");
+            out.Line("    <node id=\"L" + std::to_string(L / 16) + "-" + std::to_string(L % 16) +
+                     "\"" + NameAttribute(SceneLayerNodeName(scene, L)) + ">");
+            WriteInstances(out, layout, L, gi, "      ");
+            out.Line("    </node>");
         }
-        out.Line("      </node>");
+        out.Line("  </visual_scene>");
     }
-    if (compact && !empty) out.Line("    </node>");
-    out.Line("  </visual_scene>");
     out.Line("</library_visual_scenes>");
     out.Line("<scene>");
     out.Line("  <instance_visual_scene url=\"#DefaultScene\" />");

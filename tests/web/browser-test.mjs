@@ -180,13 +180,13 @@ async function previewIn(page, name) {
   });
 }
 
-// The layer nodes of a document: under a node per group, or (older documents) under the
-// drawing's node itself.
+// The layer nodes of a document, in every scene (the hidden layers have one of their own): under
+// a node per group, or (older documents) under the drawing's node itself.
 function glbLayers(file) {
   const glb = fs.readFileSync(file);
   const json = JSON.parse(glb.subarray(20, 20 + glb.readUInt32LE(12)).toString('utf8'));
-  const root = json.nodes[json.scenes[json.scene || 0].nodes[0]];
-  return (root.children || []).flatMap((i) => (json.nodes[i].children ? json.nodes[i].children : [i])).map((i) => json.nodes[i].name);
+  const roots = json.scenes.map((s) => json.nodes[s.nodes[0]]);
+  return roots.flatMap((root) => (root.children || []).flatMap((i) => (json.nodes[i].children ? json.nodes[i].children : [i]))).map((i) => json.nodes[i].name);
 }
 
 function runCli(format, list, out = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-cli-')), options = []) {
