@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "collada/NCName.h"
 #include "geometry/FigGroups.h"
 #include "util/CodePage.h"
 #include "util/Func2.h"
@@ -684,10 +685,9 @@ void WriteInstances(TDaeOut& out, const TFigGroups& layout, int L, size_t& gi,
     }
 }
 
-// A node's name must be an NCName: every character that is not a name character in both the
-// 4th and the 5th edition of XML 1.0 becomes "_" (a full-width letter, digit or sign first
-// becomes its ASCII twin), and "_" goes before a first character that may not start one.
-std::string NCNameOf(const std::string& text) {
+// The plain document's name of an empty drawing, as it has always been written: kana, the
+// CJK ideographs up to U+9FA5 and Latin-1 letters kept, the rest as NCNameOf treats it.
+std::string PlainNCNameOf(const std::string& text) {
     std::string name;
     for (char32_t c : Utf8ToUtf16(text)) {
         if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
@@ -710,8 +710,8 @@ std::string NCNameOf(const std::string& text) {
 }
 
 // ' name="…"' for a node, nothing when the text gives no name.
-std::string NameAttribute(const std::string& text) {
-    const std::string name = NCNameOf(text);
+std::string NameAttribute(const std::string& text, bool compact = true) {
+    const std::string name = compact ? NCNameOf(text) : PlainNCNameOf(text);
     return name.empty() ? std::string() : " name=\"" + name + "\"";
 }
 
@@ -727,7 +727,8 @@ void WriteScene(TDaeOut& out, const TFigGroups& layout, const TSceneInfo& scene,
     out.Line("  <visual_scene id=\"DefaultScene\">");
     const bool empty = layout.groups.empty();
     if (compact || empty) {
-        out.Line("    <node id=\"Drawing\"" + NameAttribute(scene.Drawing) + (empty ? " />" : ">"));
+        out.Line("    <node id=\"Drawing\"" + NameAttribute(scene.Drawing, compact) +
+                 (empty ? " />" : ">"));
     }
     size_t gi = 0;
     int group = -1;
