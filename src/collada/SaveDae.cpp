@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "collada/NCName.h"
 #include "geometry/FigGroups.h"
 #include "util/CodePage.h"
 #include "util/Func2.h"
@@ -684,10 +685,9 @@ void WriteInstances(TDaeOut& out, const TFigGroups& layout, int L, size_t& gi,
     }
 }
 
-// A node's name must be an NCName: every character that is not a name character in both the
-// 4th and the 5th edition of XML 1.0 becomes "_" (a full-width letter, digit or sign first
-// becomes its ASCII twin), and "_" goes before a first character that may not start one.
-std::string NCNameOf(const std::string& text) {
+// The plain document's name of an empty drawing, as it has always been written: kana, the
+// CJK ideographs up to U+9FA5 and Latin-1 letters kept, the rest as NCNameOf treats it.
+std::string PlainNCNameOf(const std::string& text) {
     std::string name;
     for (char32_t c : Utf8ToUtf16(text)) {
         if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
@@ -710,23 +710,25 @@ std::string NCNameOf(const std::string& text) {
 }
 
 // ' name="…"' for a node, nothing when the text gives no name.
-std::string NameAttribute(const std::string& text) {
-    const std::string name = NCNameOf(text);
+std::string NameAttribute(const std::string& text, bool compact = true) {
+    const std::string name = compact ? NCNameOf(text) : PlainNCNameOf(text);
     return name.empty() ? std::string() : " name=\"" + name + "\"";
 }
 
 // Plain: one node per layer in use ("Layer" and the decimal number). Compact: the drawing's node
 // holding one node per layer group in use ("G" and the decimal group number) with one node per
 // layer ("L", group and layer decimal, "L15-0"), named as the program shows them ("F_名前",
-// "F-0_名前", the space being no name character); the hidden layers' nodes sit together under
-// the node "Hidden" named 非表示レイヤ, after the groups. A list without primitives gives the
-// drawing's node alone, as the schema wants one node in a scene.
+// "F-0_名前", the space being no name character). The hidden layers' nodes make a second visual
+// scene, 非表示レイヤ, that the document does not instantiate: importers read no mark that
+// would hide a node, but they load the instantiated scene alone. A list without primitives gives
+// the drawing's node alone, as the schema wants one node in a scene.
 void WriteScene(TDaeOut& out, const TFigGroups& layout, const TSceneInfo& scene, bool compact) {
     out.Line("<library_visual_scenes>");
     out.Line("  <visual_scene id=\"DefaultScene\">");
     const bool empty = layout.groups.empty();
     if (compact || empty) {
-        out.Line("    <node id=\"Drawing\"" + NameAttribute(scene.Drawing) + (empty ? " />" : ">"));
+        out.Line("    <node id=\"Drawing\"" + NameAttribute(scene.Drawing, compact) +
+                 (empty ? " />" : ">"));
     }
     size_t gi = 0;
     int group = -1;
@@ -756,23 +758,22 @@ void WriteScene(TDaeOut& out, const TFigGroups& layout, const TSceneInfo& scene,
         out.Line("        </node>");
     }
     if (group >= 0) out.Line("      </node>");
+    if (compact && !empty) out.Line("    </node>");
+    out.Line("  </visual_scene>");
     if (anyHidden) {
-        out.Line("      <node id=\"Hidden\" name=\"非表示レイヤ\">");
+        out.Line("  <visual_scene id=\"Hidden\" name=\"非表示レイヤ\">");
         gi = 0;
         for (int L = 0; L < kFigLayerCount; ++L) {
             if (!layout.layUsed[static_cast<size_t>(L)] ||
                 !scene.Layers[static_cast<size_t>(L)].Hidden)
                 continue;
-            out.Line("        <node id=\"L" + std::to_string(L / 16) + "-" +
-                     std::to_string(L % 16) + "\"" + NameAttribute(SceneLayerNodeName(scene, L)) +
-                     ">");
-            WriteInstances(out, layout, L, gi, "          ");
-            out.Line("        </node>");
+            out.Line("    <node id=\"L" + std::to_string(L / 16) + "-" + std::to_string(L % 16) +
+                     "\"" + NameAttribute(SceneLayerNodeName(scene, L)) + ">");
+            WriteInstances(out, layout, L, gi, "      ");
+            out.Line("    </node>");
         }
-        out.Line("      </node>");
+        out.Line("  </visual_scene>");
     }
-    if (compact && !empty) out.Line("    </node>");
-    out.Line("  </visual_scene>");
     out.Line("</library_visual_scenes>");
     out.Line("<scene>");
     out.Line("  <instance_visual_scene url=\"#DefaultScene\" />");

@@ -37,8 +37,9 @@ std::string DaeTimeText(const TDaeTime& t);
 // saveScale * 0.001; a non-finite coordinate or normal component is written as 0. The compact
 // style states the unit 1 / saveScale metres (0.001 at 1000), takes its node names from scene
 // and has the node ids "Drawing" (the root), "G" + group ("G15"), "L" + group + "-" + layer
-// ("L15-0", numbers decimal) and "Hidden" (the node 非表示レイヤ that holds the hidden
-// layers); names are made NCNames, a character that may not stand in one becoming "_". A list
+// ("L15-0", numbers decimal); the hidden layers' nodes make the visual scene "Hidden"
+// (非表示レイヤ), which the document does not instantiate. Names are made NCNames (NCNameOf in
+// collada/NCName.h). A list
 // without primitives gives a scene holding the drawing's node alone. error gets a text for
 // Failed and CannotCreate. clock (the local clock when empty) gives the time stamps. Only the
 // list's counts change. A raised stop ends the write as Failed, the file removed. Never throws.

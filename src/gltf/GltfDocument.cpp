@@ -1,7 +1,5 @@
 #include "gltf/GltfDocument.h"
 
-#include <algorithm>
-
 #include "util/JsonWriter.h"
 
 namespace velmora {
@@ -27,18 +25,22 @@ void WriteNode(TJsonWriter& j, const TGltfNode& n) {
     }
     if (n.mesh >= 0) j.Member("mesh", n.mesh);
     if (n.hidden) {
-        j.Key("extensions");
-        j.BeginObject();
-        j.Key("KHR_node_visibility");
-        j.BeginObject();
-        j.Member("visible", false);
-        j.EndObject();
-        j.EndObject();
         j.Key("extras");
         j.BeginObject();
         j.Member("hidden", true);
         j.EndObject();
     }
+    j.EndObject();
+}
+
+void WriteScene(TJsonWriter& j, const TGltfScene& s) {
+    j.BeginObject();
+    j.Member("name", s.name);
+    j.Key("nodes");
+    j.BeginArray();
+    for (const size_t n : s.nodes)
+        j.Unsigned(n);
+    j.EndArray();
     j.EndObject();
 }
 
@@ -135,27 +137,14 @@ std::string GltfJson(const TGltfDocument& doc) {
     j.Member("version", "2.0");
     j.Member("generator", doc.generator);
     j.EndObject();
-    const bool unlit = !doc.materials.empty();
-    const bool visibility = std::any_of(doc.nodes.begin(), doc.nodes.end(),
-                                        [](const TGltfNode& n) { return n.hidden; });
-    if (unlit || visibility) {
+    if (!doc.materials.empty()) {
         j.Key("extensionsUsed");
         j.BeginArray();
-        if (unlit) j.String("KHR_materials_unlit");
-        if (visibility) j.String("KHR_node_visibility");
+        j.String("KHR_materials_unlit");
         j.EndArray();
     }
     j.Member("scene", 0);
-    j.Key("scenes");
-    j.BeginArray();
-    j.BeginObject();
-    j.Member("name", doc.sceneName);
-    j.Key("nodes");
-    j.BeginArray();
-    j.Integer(0);
-    j.EndArray();
-    j.EndObject();
-    j.EndArray();
+    WriteArray(j, "scenes", doc.scenes, WriteScene);
     WriteArray(j, "nodes", doc.nodes, WriteNode);
     WriteArray(j, "meshes", doc.meshes, WriteMesh);
     WriteArray(j, "materials", doc.materials, WriteMaterial);

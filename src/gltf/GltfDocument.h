@@ -17,9 +17,14 @@ struct TGltfNode {
     std::array<double, 3> translation{};
     std::vector<size_t> children;
     int mesh = -1;  // none
-    // Marked hidden: "extras": {"hidden": true} for every reader, and KHR_node_visibility for
-    // those that honour it.
+    // Marked hidden: "extras": {"hidden": true}, for readers that offer such nodes apart.
     bool hidden = false;
+};
+
+// A scene and its root nodes.
+struct TGltfScene {
+    std::string name;
+    std::vector<size_t> nodes;
 };
 
 struct TGltfPrimitive {
@@ -65,10 +70,10 @@ struct TGltfBufferView {
     int target = kGltfArrayBuffer;
 };
 
-// The scene is nodes[0] with its children; the buffer is the file's binary chunk.
+// The default scene is scenes[0]; the buffer is the file's binary chunk.
 struct TGltfDocument {
     std::string generator;
-    std::string sceneName;
+    std::vector<TGltfScene> scenes;
     std::vector<TGltfNode> nodes;
     std::vector<TGltfMesh> meshes;
     std::vector<TGltfMaterial> materials;
@@ -79,7 +84,7 @@ struct TGltfDocument {
 
 // The document as compact JSON text, valid UTF-8 whatever bytes its names hold. Arrays that
 // are empty are left out, and the buffer with them when there is no accessor; an extension is
-// listed as used only when a material or node uses it, and none as required. May throw
+// listed as used only when a material uses it, and none as required. May throw
 // std::bad_alloc.
 std::string GltfJson(const TGltfDocument& doc);
 

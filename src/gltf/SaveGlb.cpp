@@ -209,30 +209,45 @@ std::vector<TPacked> PackGroups(const TFigList& fig, const TFigGroups& groups, d
 }
 
 // The root node at the centre with one child per layer group in use and under it one per layer
-// in use; one mesh per layer that has written primitives.
+// in use; one mesh per layer that has written primitives. Hidden layers go the same way under a
+// second root, the one node of a second scene: viewers show the default scene alone, and most
+// of them read no mark that would hide a node.
 void AddNodesAndMeshes(const TFigGroups& groups, const std::vector<TPacked>& packed,
                        const std::vector<size_t>& material, const double centre[2],
                        const TSceneInfo& scene, TGltfDocument& doc) {
-    TGltfNode& root = doc.nodes.emplace_back();
-    root.name = scene.Drawing;
-    root.hasTranslation = true;
-    root.translation = {centre[0], 0, -centre[1]};
+    const auto addRoot = [&](const std::string& name) {
+        doc.scenes.push_back({name, {doc.nodes.size()}});
+        TGltfNode& root = doc.nodes.emplace_back();
+        root.name = name;
+        root.hasTranslation = true;
+        root.translation = {centre[0], 0, -centre[1]};
+    };
+    addRoot(scene.Drawing);
+    // Per scene: its root, and its group node in the making.
+    struct TTree {
+        size_t root = 0, groupNode = 0;
+        int group = -1;
+    } trees[2];
     size_t gi = 0;
-    size_t groupNode = 0;
-    int group = -1;
     for (int L = 0; L < kFigLayerCount; ++L) {
         if (!groups.layUsed[static_cast<size_t>(L)]) continue;
-        if (L / 16 != group) {
-            group = L / 16;
-            groupNode = doc.nodes.size();
-            doc.nodes[0].children.push_back(groupNode);
+        const bool hidden = scene.Layers[static_cast<size_t>(L)].Hidden;
+        TTree& tree = trees[hidden ? 1 : 0];
+        if (hidden && doc.scenes.size() == 1) {
+            tree.root = doc.nodes.size();
+            addRoot("非表示レイヤ");
+        }
+        if (L / 16 != tree.group) {
+            tree.group = L / 16;
+            tree.groupNode = doc.nodes.size();
+            doc.nodes[tree.root].children.push_back(tree.groupNode);
             doc.nodes.emplace_back().name = SceneGroupNodeName(scene, L);
         }
         const size_t layerNode = doc.nodes.size();
-        doc.nodes[groupNode].children.push_back(layerNode);
+        doc.nodes[tree.groupNode].children.push_back(layerNode);
         TGltfNode& node = doc.nodes.emplace_back();
         node.name = SceneLayerNodeName(scene, L);
-        node.hidden = scene.Layers[static_cast<size_t>(L)].Hidden;
+        node.hidden = hidden;
         if (gi == packed.size() || packed[gi].lay != L) continue;
         node.mesh = static_cast<int>(doc.meshes.size());
         TGltfMesh& mesh = doc.meshes.emplace_back();
@@ -277,7 +292,6 @@ TGltfDocument GlbDocument(const TFigList& fig, const TFigGroups& groups,
                           const TSceneInfo& scene, const TGlb& glb) {
     TGltfDocument doc;
     doc.generator = "Velmora " VELMORA_VERSION_TEXT;
-    doc.sceneName = scene.Drawing;
     // One material per key in use, in key order.
     std::vector<size_t> material(kFigColKeyMax + 1, 0);
     for (int k = 1; k <= kFigColKeyMax; ++k) {

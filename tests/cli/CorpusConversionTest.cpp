@@ -52,11 +52,18 @@ struct TPrimitiveCount {
     long AssimpFaces() const { return segments + triangles + 2 * quads; }
 };
 
-TPrimitiveCount CountPrimitives(const TFigList& fig) {
+// A layer number outside 0 .. 255 is written into layer 0.
+int WrittenLayer(const T3DdataField& f) {
+    return (f.lay < 0 || f.lay > 255) ? 0 : f.lay;
+}
+
+// The list's primitives; given a scene, those of the layers it does not hide.
+TPrimitiveCount CountPrimitives(const TFigList& fig, const TSceneInfo* shownOf = nullptr) {
     TPrimitiveCount n;
     for (int i = 0; i < fig.InUse(); ++i) {
         const T3DdataField& f = fig.Fig3D(static_cast<size_t>(i));
         if (!f.ext) continue;
+        if (shownOf && shownOf->Layers[static_cast<size_t>(WrittenLayer(f))].Hidden) continue;
         if (f.typ == kFigTypLine) ++n.segments;
         if (f.typ == kFigTypTri) ++n.triangles;
         if (f.typ == kFigTypSqr) ++n.quads;
@@ -197,9 +204,12 @@ std::string NodeCheck(const std::vector<std::string>& files) {
 }
 
 // Writes the engine's list in the other two formats beside dae: the compact document must
-// validate and import with the default document's counts, the glTF file must pass the
-// validator without errors or warnings and load in three.js with the list's counts per layer.
+// validate and import with the counts of the layers not hidden (the default document holds all
+// of them), the glTF file must pass the validator without errors or warnings and load in
+// three.js with the list's counts per layer, the hidden layers marked and in the second scene
+// alone.
 void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
+    const TSceneInfo scene = engine.SceneInfo();
     const TConvertSettings plain = engine.Conv.Settings;
     const std::string stem = dae.substr(0, dae.size() - 4);
     std::string error;
@@ -208,33 +218,40 @@ void ExpectOtherFormatsHold(TConversionEngine& engine, const std::string& dae) {
     ASSERT_EQ(engine.Save(stem + "-compact.dae", reason, error), TSaveResult::Written) << error;
     ExpectValidAgainstSchema(stem + "-compact.dae");
     if (test::RequireShellCommand("assimp")) {
+        const TPrimitiveCount all = CountPrimitives(engine.Fig),
+                              shown = CountPrimitives(engine.Fig, &scene);
         const TAssimpCount a = AssimpInfo(dae), b = AssimpInfo(stem + "-compact.dae");
-        EXPECT_EQ(a.vertices, b.vertices);
-        EXPECT_EQ(a.faces, b.faces);
+        EXPECT_EQ(a.vertices - b.vertices, all.AssimpVertices() - shown.AssimpVertices());
+        EXPECT_EQ(a.faces - b.faces, all.AssimpFaces() - shown.AssimpFaces());
     }
     engine.Conv.Settings.Format = TOutputFormat::Glb;
     ASSERT_EQ(engine.Save(stem + ".glb", reason, error), TSaveResult::Written) << error;
     engine.Conv.Settings = plain;
     const std::string out = NodeCheck({stem + ".glb"});
     if (out.empty()) return;
-    std::map<long, std::pair<long, long>> want;
+    // Per layer: segments, triangles, hidden mark and scene.
+    std::map<long, std::array<long, 4>> want;
     for (int i = 0; i < engine.Fig.InUse(); ++i) {
         const T3DdataField& f = engine.Fig.Fig3D(static_cast<size_t>(i));
         if (!f.ext || (f.typ != kFigTypLine && f.typ != kFigTypTri && f.typ != kFigTypSqr))
             continue;
-        auto& n = want[(f.lay < 0 || f.lay > 255) ? 0 : f.lay];
-        n.first += f.typ == kFigTypLine;
-        n.second += f.typ == kFigTypTri ? 1 : f.typ == kFigTypSqr ? 2 : 0;
+        const int L = WrittenLayer(f);
+        auto& n = want[L];
+        n[0] += f.typ == kFigTypLine;
+        n[1] += f.typ == kFigTypTri ? 1 : f.typ == kFigTypSqr ? 2 : 0;
+        n[2] = n[3] = scene.Layers[static_cast<size_t>(L)].Hidden ? 1 : 0;
     }
     EXPECT_NE(out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << out;
-    std::map<long, std::pair<long, long>> got;
+    std::map<long, std::array<long, 4>> got;
     for (size_t at = out.find("\nlayer "); at != std::string::npos;
          at = out.find("\nlayer ", at + 1)) {
-        long L = 0, s = 0, t = 0;
-        if (std::sscanf(out.c_str() + at + 1, "layer %ld lines %ld triangles %ld", &L, &s, &t) ==
-                3 &&
-            s + t > 0) {
-            got[L] = {s, t};
+        long L = 0;
+        std::array<long, 4> n{};
+        if (std::sscanf(out.c_str() + at + 1,
+                        "layer %ld lines %ld triangles %ld hidden %ld scene %ld", &L, &n[0], &n[1],
+                        &n[2], &n[3]) == 5 &&
+            n[0] + n[1] > 0) {
+            got[L] = n;
         }
     }
     EXPECT_EQ(got, want) << out;
@@ -490,7 +507,7 @@ std::string SaveAs(TConversionEngine& engine, TOutputFormat format, double scale
     return file;
 }
 
-TEST(EndToEndConversion, LayersAreNamedByGroupAndLayerAndHiddenOnesMarked) {
+TEST(EndToEndConversion, LayersAreNamedByGroupAndLayerAndHiddenOnesSetApart) {
     TScopedTempDir dir;
     TJwwWriter w;
     w.EntLgrp[1].aStrGLayName = "外構";
@@ -509,24 +526,41 @@ TEST(EndToEndConversion, LayersAreNamedByGroupAndLayerAndHiddenOnesMarked) {
     const std::string glb = SaveAs(run.engine, TOutputFormat::Glb, 1, dir.File("p.glb"));
     const std::string doc = ReadBytes(PathFromUtf8(dae));
     const std::string json = ReadBytes(PathFromUtf8(glb));
+    // The hidden layer is in a scene of its own, which the document's scene leaves out.
     for (const char* text :
          {"<node id=\"Drawing\" name=\"plan\">\r\n      <node id=\"G1\" name=\"_1_外構\">\r\n"
           "        <node id=\"L1-0\" name=\"_1-0_植栽\">",
-          "<node id=\"Hidden\" name=\"非表示レイヤ\">\r\n        <node id=\"L2-1\" "
-          "name=\"_2-1\">"}) {
+          "    </node>\r\n  </visual_scene>\r\n  <visual_scene id=\"Hidden\" "
+          "name=\"非表示レイヤ\">\r\n    <node id=\"L2-1\" name=\"_2-1\">",
+          "</visual_scene>\r\n</library_visual_scenes>\r\n<scene>\r\n  <instance_visual_scene "
+          "url=\"#DefaultScene\" />\r\n</scene>"}) {
         EXPECT_NE(doc.find(text), std::string::npos) << text << "\n" << doc;
     }
-    for (const char* text : {"\"name\":\"1 外構\",\"children\"", "\"name\":\"1-0 植栽\",\"mesh\"",
-                             "\"KHR_node_visibility\":{\"visible\":false}"}) {
-        EXPECT_NE(json.find(text), std::string::npos) << text;
+    EXPECT_EQ(doc.find("#Hidden"), std::string::npos);
+    for (const char* text :
+         {"\"scene\":0,\"scenes\":[{\"name\":\"plan\",\"nodes\":[0]},{\"name\":\"非表示レイヤ\","
+          "\"nodes\":[3]}]",
+          "{\"name\":\"非表示レイヤ\",\"translation\":", "\"name\":\"1 外構\",\"children\"",
+          "\"name\":\"1-0 植栽\",\"mesh\"",
+          "\"name\":\"2-1\",\"mesh\":1,\"extras\":{\"hidden\":true}"}) {
+        EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json.substr(0, 2000);
     }
-    EXPECT_EQ(json.find("extensionsRequired"), std::string::npos);
+    for (const char* text : {"extensionsRequired", "KHR_node_visibility"})
+        EXPECT_EQ(json.find(text), std::string::npos) << text;
     ExpectValidAgainstSchema(dae);
+    if (test::RequireShellCommand("assimp")) {
+        // The importer loads the instantiated scene alone: the shown layer's segment.
+        const TAssimpCount a = AssimpInfo(dae);
+        EXPECT_EQ(a.vertices, 2);
+        EXPECT_EQ(a.faces, 1);
+    }
     const std::string out = NodeCheck({glb});
     if (out.empty()) return;
     EXPECT_NE(out.find("\nerrors 0\nwarnings 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\nlayer 16 lines 1 triangles 0 hidden 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("\nlayer 33 lines 1 triangles 0 hidden 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nlayer 16 lines 1 triangles 0 hidden 0 scene 0\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\nlayer 33 lines 1 triangles 0 hidden 1 scene 1\n"), std::string::npos)
+        << out;
 }
 
 // A 10 m plan is 10 m wide in the importers whatever the coordinate factor, in every document

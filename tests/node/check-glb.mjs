@@ -1,9 +1,10 @@
 // Prints, for each .glb or .dae named on the command line, "file F" once the three.js loader
 // has built it and, for a .glb, what the Khronos validator reports: "errors N", "warnings N",
-// "message ..." for every error or warning, then one line "layer L lines S triangles T hidden H"
-// per layer node (L decimal, from the node's "G-L" hexadecimal name under its group node, in
-// which three.js makes " " a "_"; H 1 for a node whose extras say hidden). A file that does not
-// load gives "errors 1".
+// "message ..." for every error or warning, then one line
+// "layer L lines S triangles T hidden H scene K" per layer node of every scene (L decimal, from
+// the node's "G-L" hexadecimal name under its group node, in which three.js makes " " a "_";
+// H 1 for a node whose extras say hidden; K the scene's index, 0 the default scene that viewers
+// show). A file that does not load gives "errors 1".
 import { readFileSync } from 'node:fs';
 import { DOMParser } from '@xmldom/xmldom';
 import validator from 'gltf-validator';
@@ -32,7 +33,11 @@ async function checkGlb(file) {
     const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
     const gltf = await new Promise((resolve, reject) =>
         new GLTFLoader().parse(buffer, '', resolve, reject));
-    const root = gltf.scene.children[0];
+    gltf.scenes.forEach((scene, k) => printLayers(scene, k));
+}
+
+function printLayers(scene, k) {
+    const root = scene.children[0];
     for (const group of root ? root.children : []) {
         for (const node of group.children) {
             const m = /^([0-9A-F])-([0-9A-F])(?:[ _]|$)/.exec(node.name);
@@ -45,7 +50,7 @@ async function checkGlb(file) {
             });
             const L = m ? parseInt(m[1], 16) * 16 + parseInt(m[2], 16) : -1;
             const hidden = node.userData.hidden === true ? 1 : 0;
-            console.log(`layer ${L} lines ${lines} triangles ${triangles} hidden ${hidden}`);
+            console.log(`layer ${L} lines ${lines} triangles ${triangles} hidden ${hidden} scene ${k}`);
         }
     }
 }

@@ -176,17 +176,25 @@ async function previewIn(page, name) {
     const back = d[0] > 128 ? 255 : 0;
     let ink = 0;
     for (let i = 0; i < d.length; i += 4) if (Math.abs(d[i] - back) > 5 || Math.abs(d[i + 1] - back) > 5 || Math.abs(d[i + 2] - back) > 5) ink++;
-    return { ink, layers: [...document.querySelectorAll('#layers li.layer')].map((li) => li.textContent) };
+    const boxes = [...document.querySelectorAll('#layers li.layer input')];
+    return { ink, layers: [...document.querySelectorAll('#layers li.layer')].map((li) => li.textContent), off: boxes.filter((b) => !b.checked).length };
   });
 }
 
-// The layer nodes of a document: under a node per group, or (older documents) under the
-// drawing's node itself.
+// The layer nodes of a document, in every scene (the hidden layers have one of their own): under
+// a node per group, or (older documents) under the drawing's node itself.
 function glbLayers(file) {
   const glb = fs.readFileSync(file);
   const json = JSON.parse(glb.subarray(20, 20 + glb.readUInt32LE(12)).toString('utf8'));
-  const root = json.nodes[json.scenes[json.scene || 0].nodes[0]];
-  return (root.children || []).flatMap((i) => (json.nodes[i].children ? json.nodes[i].children : [i])).map((i) => json.nodes[i].name);
+  const roots = json.scenes.map((s) => json.nodes[s.nodes[0]]);
+  return roots.flatMap((root) => (root.children || []).flatMap((i) => (json.nodes[i].children ? json.nodes[i].children : [i]))).map((i) => json.nodes[i].name);
+}
+
+// How many layers a document marks hidden.
+function glbHiddenCount(file) {
+  const glb = fs.readFileSync(file);
+  const json = JSON.parse(glb.subarray(20, 20 + glb.readUInt32LE(12)).toString('utf8'));
+  return (json.nodes || []).filter((n) => n.extras && n.extras.hidden).length;
 }
 
 function runCli(format, list, out = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-cli-')), options = []) {
@@ -219,15 +227,18 @@ for (const [name, index] of formats) {
   check(shown.layers.length === expected.length && shown.layers.every((l) => /^\[[0-9A-F]-[0-9A-F]\]/.test(l)),
     `${name}: layer list ${JSON.stringify(shown.layers)} does not name the layers ${JSON.stringify(expected)} by number`);
   console.log(`${name}: ${files.length} files, ${web.outs.length} outputs, page ${web.ms.toFixed(0)} ms, cli ${native.ms.toFixed(0)} ms`);
-  if (name === 'glb') await inkEverywhere(web.outs.map((o) => o.name));
+  if (name === 'glb') await inkEverywhere(web.outs.map((o) => o.name), native.out);
 }
 
 // Every output of the run shows ink on either background: a pen of the background's colour is
-// drawn in the contrasting one. Drawings without any shape are left out.
-async function inkEverywhere(names) {
+// drawn in the contrasting one. Drawings without any shape are left out. The layers hidden in
+// the drawing (out of the document's default scene) are listed, switched off.
+async function inkEverywhere(names, dir) {
   const entries = await page.$$('#log li.file button.entry');
   check(entries.length === names.length, `ink: ${entries.length} log entries for ${names.length} outputs`);
   const blank = [];
+  const switches = [];
+  let hidden = 0;
   for (const dark of [false, true]) {
     if ((await page.$eval('#dark', (b) => b.checked)) !== dark) await page.click('#dark');
     for (let i = 0; i < entries.length; i++) {
@@ -236,11 +247,16 @@ async function inkEverywhere(names) {
       const shown = await previewOf(names[i]);
       const shapes = await page.$eval('#counts', (c) => Number(c.dataset.segments) + Number(c.dataset.faces));
       if (shapes > 0 && shown.ink === 0) blank.push(`${names[i]}${dark ? ' (black)' : ''}`);
+      if (dark) continue;
+      const want = glbHiddenCount(path.join(dir, names[i]));
+      hidden += want;
+      if (shown.off !== want) switches.push(`${names[i]} (${shown.off} off, ${want} hidden)`);
     }
   }
   await page.click('#dark');
   check(blank.length === 0, `ink: blank previews of ${blank.join(', ')}`);
-  console.log(`ink: ${names.length} previews on both backgrounds, ${blank.length} blank`);
+  check(switches.length === 0, `hidden layers: switched otherwise in ${switches.join(', ')}`);
+  console.log(`ink: ${names.length} previews on both backgrounds, ${blank.length} blank; ${hidden} hidden layers listed, switched off`);
 }
 
 // Texts: the fonts are fetched for the first run that draws them and not before, and the page

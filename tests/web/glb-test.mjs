@@ -72,6 +72,21 @@ function glb(change = (j) => j) {
   assert.equal(faces.material.side, THREE.DoubleSide);
 }
 
+// The other scenes' nodes follow the default scene's, so that layers kept out of the default
+// scene are still offered; a node two scenes share is placed once.
+{
+  const twoScenes = (j) => {
+    j.nodes.push({ name: '非表示レイヤ', children: [3] }, { name: '2-1', mesh: 0, extras: { hidden: true } });
+    j.nodes[1].extras = {};
+    j.scenes = [{ nodes: [2, 0] }, { nodes: [0] }];
+    j.scene = 1;
+    return j;
+  };
+  const root = parseGlb(glb(twoScenes));
+  assert.deepEqual(root.children.map((o) => o.name), ['2 blocks', '非表示レイヤ']);
+  assert.equal(root.children[1].children[0].userData.hidden, true);
+}
+
 // A strided accessor is copied out, its other floats left behind.
 {
   const root = parseGlb(glb((j) => ((j.meshes[0].primitives = [{ attributes: { POSITION: 2 }, mode: 1 }]), j)));

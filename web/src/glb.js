@@ -69,7 +69,7 @@ function material(json, index, mode, made) {
 
 const KINDS = { 0: THREE.Points, 1: THREE.LineSegments, 4: THREE.Mesh };
 
-// The scene's root, a group; each node keeps its own name and its extras as userData.
+// The scenes' root, a group; each node keeps its own name and its extras as userData.
 export function parseGlb(buffer) {
   const { json, bin } = chunks(buffer);
   const made = new Map();
@@ -99,8 +99,17 @@ export function parseGlb(buffer) {
     for (const child of n.children || []) o.add(build(child));
     return o;
   };
+  // The default scene's nodes, then those of the other scenes, where the converter puts the
+  // layers hidden in the drawing: the preview offers them too, switched off. A node that two
+  // scenes share is placed once.
   const root = new THREE.Group();
-  const scene = (json.scenes || [])[json.scene || 0];
-  for (const index of scene ? scene.nodes || [] : []) root.add(build(index));
+  const scenes = json.scenes || [];
+  const first = json.scene || 0;
+  const order = [scenes[first], ...scenes.filter((_, i) => i !== first)];
+  order.forEach((scene, i) => {
+    for (const index of scene ? scene.nodes || [] : []) {
+      if (i === 0 || !placed.has(index)) root.add(build(index));
+    }
+  });
   return root;
 }

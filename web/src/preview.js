@@ -234,15 +234,16 @@ export class Preview {
 
   // The drawing's layers by group. Under the drawing's node a node per group ("G name") holds a
   // node per layer ("G-L name"); documents of the older shape hold the layers themselves
-  // ("Layer16 name", 16 times the group plus the layer), whose groups have no names.
+  // ("Layer16 name", 16 times the group plus the layer), whose groups have no names. The hidden
+  // layers come under a root of their own (a second scene), by group as well: a group with
+  // layers of both kinds is listed once, its layers in order.
   layerTree() {
-    const drawing = this.root.children[0];
     const groups = new Map();
     const group = (key, title) => {
       if (!groups.has(key)) groups.set(key, { title, layers: [] });
       return groups.get(key);
     };
-    for (const node of drawing ? drawing.children : []) {
+    for (const node of this.root.children.flatMap((top) => top.children)) {
       const name = node.name;
       const nested = /^([0-9A-F])(?: (.*))?$/.exec(name);
       if (nested) {
@@ -264,7 +265,11 @@ export class Preview {
         group('', '').layers.push({ node, title: name });
       }
     }
-    return groups;
+    if (this.root.children.length < 2) return groups;
+    const byText = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+    const sorted = [...groups].sort(([a], [b]) => byText(a, b));
+    for (const [, g] of sorted) g.layers.sort((a, b) => byText(a.title, b.title));
+    return new Map(sorted);
   }
 
   listLayers() {
