@@ -110,11 +110,13 @@ class TDaeOut {
     // Room that one formatted line of the writer may take at most.
     static constexpr size_t kLineRoom = 16 * kMaxFixedChars + 256;
 
+    // Takes f over: it is closed however the object ends, also when the constructor throws,
+    // since an open file could not be removed on Windows.
     TDaeOut(std::FILE* f, const TStopFlag* stop) : f_(f), stop_(stop) {
         bufs_[0] = std::make_unique<char[]>(kSize);
         pos_ = bufs_[0].get();
         // The buffers are large already: a stream buffer would only split each write in two.
-        std::setvbuf(f_, nullptr, _IONBF, 0);
+        std::setvbuf(f_.get(), nullptr, _IONBF, 0);
     }
     TDaeOut(const TDaeOut&) = delete;
     TDaeOut& operator=(const TDaeOut&) = delete;
@@ -147,14 +149,10 @@ class TDaeOut {
         Write(Buf(), static_cast<size_t>(pos_ - Buf()));
         pos_ = Buf();
         StopWriter();
-        const bool closed = std::fclose(f_) == 0;
-        f_ = nullptr;
+        const bool closed = std::fclose(f_.release()) == 0;
         return closed && ok_;
     }
-    ~TDaeOut() {
-        StopWriter();
-        if (f_) std::fclose(f_);
-    }
+    ~TDaeOut() { StopWriter(); }
 
   private:
     char* Buf() const { return bufs_[cur_].get(); }
@@ -220,10 +218,13 @@ class TDaeOut {
     }
     // Called by one thread at a time: the writer's, or the caller's while the writer is idle.
     void Write(const char* p, size_t n) {
-        if (ok_ && n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
+        if (ok_ && n > 0 && std::fwrite(p, 1, n, f_.get()) != n) ok_ = false;
     }
 
-    std::FILE* f_;
+    struct TCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, TCloser> f_;
     const TStopFlag* stop_;
     std::unique_ptr<char[]> bufs_[kCount];
     int cur_ = 0;  // the buffer being filled
