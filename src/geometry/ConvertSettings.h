@@ -17,7 +17,7 @@ inline const char* OutputExtension(TOutputFormat f) {
 // The values are the item indices of the window's list.
 enum class TTextShape { Filled = 0, Outline = 1 };
 
-// Whether lines become flat bands: not at all, as wide as their pen, or all of one width.
+// Whether lines become flat bands: not at all, as wide as their pen prints, or all of one width.
 enum class TLineWidth { Off = 0, Pen = 1, Fixed = 2 };
 
 // Which of the drawing's colours the pens take: those of its screen, or those it prints with.

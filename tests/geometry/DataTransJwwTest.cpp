@@ -335,6 +335,52 @@ TEST_F(WindowsConversion, BandsJoinWithoutGapsAndCloseRound) {
     }
 }
 
+// Pen bands are as wide as the drawing prints its pens, in the unit its header gives, never
+// narrower than 0.1 paper mm; a symbol keeps no print widths and its pens keep their own.
+TEST_F(WindowsConversion, PenBandsTakeThePrintWidth) {
+    struct Case {
+        const char* name;
+        int32_t maxDrawWid;
+        uint16_t pen;
+        int32_t printWidth;
+        double mm;
+    } cases[] = {
+        {"hundredths", -300, 2, 25, 0.25},
+        {"hundredths, one of them", -1, 3, 35, 0.35},
+        {"hundredths under the floor", -300, 4, 5, 0.1},
+        {"printer dots", 100, 2, 3, 3 * 0.085},
+        {"printer dot under the floor", 100, 2, 1, 0.1},
+        {"nothing", 100, 5, 0, 0.1},
+        {"SXF pen, hundredths either way", 100, 101, 35, 0.35},
+    };
+    conv.Settings.LineWidth = TLineWidth::Pen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJwwWriter w;
+        w.Header.nMaxDrawWid = c.maxDrawWid;
+        w.Header.nPrtDpi = 1;
+        w.EntLgrp[0].adScale = 50;
+        if (c.pen > 100) {
+            w.EntColS[c.pen - 100].anPrtPenWidth = c.printWidth;
+        } else {
+            w.EntCol[c.pen].anPrtPenWidth = c.printWidth;
+            w.EntCol[c.pen].anPenWidth = 9;  // screen dots, which play no part
+        }
+        w.AddLine(Line(0, 0, 10, 0, Att(c.pen)));
+        ConvertDrawing(w);
+        ASSERT_EQ(fig.Fig3DN(), 1);
+        EXPECT_NEAR(At(0).p[2].y - At(0).p[1].y, c.mm * 50, 1e-9);
+    }
+    // The symbol's pens 2 and 9 at their default widths, the thin one too.
+    TJwwWriter w;
+    w.AddLine(Line(0, 0, 10, 0, Att(2)));
+    w.AddLine(Line(0, 0, 10, 0, Att(9)));
+    ConvertSymbol(w);
+    ASSERT_EQ(fig.Fig3DN(), 2);
+    EXPECT_NEAR(At(0).p[2].y - At(0).p[1].y, 0.15, 1e-12);
+    EXPECT_NEAR(At(1).p[2].y - At(1).p[1].y, 0.01, 1e-12);
+}
+
 TEST_F(WindowsConversion, PrintColoursOfABlackDrawing) {
     TJwwWriter w;
     w.EntCol[0].aPenColor = 0;  // black background
