@@ -256,9 +256,11 @@ constexpr TFormControl kControls[] = {
      .OptionRule = R::FromRow,
      .OptionItems = kColorOptions,
      .Section = S::Objects,
-     .HelpJa = "      --colors=screen|print     ペンの画面の色（既定）か図面の印刷の色\n",
+     .HelpJa = "      --colors=screen|print     ペンの画面の色（既定）か図面の印刷の色。印刷の色\n"
+               "                                では補助線色と補助線種を出さない\n",
      .HelpEn = "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
-               "                                the drawing prints in\n"},
+               "                                the drawing prints in, which leave out the\n"
+               "                                auxiliary colour and line type\n"},
 
     // Output.
     {.Name = "Label14", .Caption = "出力形式"},

@@ -51,6 +51,10 @@ struct TConvertSettings {
     TColors Colors = TColors::Screen;
     // Raised when the run abandons the file being converted; nullptr when nothing can.
     const TStopFlag* Stop = nullptr;
+
+    // Whether the auxiliary colour and line type are left out: the filter says so, or the
+    // colours are those of a print, where they never appear.
+    bool AuxiliaryLeftOut() const { return !CB2 || Colors != TColors::Screen; }
 };
 
 }  // namespace velmora

@@ -91,9 +91,11 @@ class TWindowsConversion {
         return !set_.CB1 && cv_.Att().GetAttrLayerState(LayerOf(att)) == 3;
     }
     bool AuxStyleOrColour(const TEntJwwAttr& att) const {
-        return !set_.CB2 && (att.nPenStyle == kAuxPen || att.nPenColor == kAuxPen);
+        return set_.AuxiliaryLeftOut() && (att.nPenStyle == kAuxPen || att.nPenColor == kAuxPen);
     }
-    bool AuxColour(const TEntJwwAttr& att) const { return !set_.CB2 && att.nPenColor == kAuxPen; }
+    bool AuxColour(const TEntJwwAttr& att) const {
+        return set_.AuxiliaryLeftOut() && att.nPenColor == kAuxPen;
+    }
     bool Hatch(const TEntJwwAttr& att) const { return !set_.CB4 && (att.sFlg & kHatchBit) != 0; }
     bool DimensionPart(const TEntJwwAttr& att, uint16_t bit) const {
         return !set_.CB3 && (att.sFlg & bit) != 0;

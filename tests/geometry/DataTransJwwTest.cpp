@@ -428,7 +428,9 @@ TEST_F(WindowsConversion, PenColoursBecomeKeys) {
     }
 }
 
-TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2) {
+// The auxiliary colour and line type never print: print colours leave them out as the
+// filter does.
+TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2AndScreenColours) {
     struct Case {
         const char* name;
         std::function<void(TJwwWriter&)> add;
@@ -460,6 +462,10 @@ TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2) {
         ConvertDrawing(w);
         EXPECT_GT(fig.Fig3DN(), 0);
         conv.Settings.CB2 = false;
+        ConvertDrawing(w);
+        EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
+        conv.Settings.CB2 = true;
+        conv.Settings.Colors = TColors::Print;
         ConvertDrawing(w);
         EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
     }
