@@ -34,8 +34,8 @@ constexpr const char* kTextShapeOptions[] = {"filled", "outline"};
 // The width of a band: the one its pen prints with, or the one of Edit8.
 constexpr const char* kLineWidthItems[] = {"ペン幅", "固定幅"};
 // In the order of TColors.
-constexpr const char* kColorItems[] = {"画面の色", "印刷の色"};
-constexpr const char* kColorOptions[] = {"screen", "print"};
+constexpr const char* kColorItems[] = {"画面の色", "印刷の色", "印刷の色（白黒）"};
+constexpr const char* kColorOptions[] = {"screen", "print", "mono"};
 
 // Arc divisions: the window clamps every count alike.
 constexpr TRange kArcCount = {.Lo = "3", .Hi = "3600", .Whole = true};
@@ -256,10 +256,16 @@ constexpr TFormControl kControls[] = {
      .OptionRule = R::FromRow,
      .OptionItems = kColorOptions,
      .Section = S::Objects,
-     .HelpJa = "      --colors=screen|print     ペンの画面の色（既定）か図面の印刷の色。印刷の色\n"
-               "                                では補助線色と補助線種を出さない\n",
-     .HelpEn = "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
-               "                                the drawing prints in, which leave out the\n"
+     .HelpJa = "      --colors=screen|print|mono\n"
+               "                                ペンの画面の色（既定）、図面の印刷の色、または\n"
+               "                                白黒の印刷の色（線は黒、ソリッドは印刷の色の\n"
+               "                                明るさの灰色）。印刷の色では補助線色と補助線種を\n"
+               "                                出さない\n",
+     .HelpEn = "      --colors=screen|print|mono\n"
+               "                                the pens' screen colours (default), the colours\n"
+               "                                the drawing prints in, or those of a black-and-\n"
+               "                                white print (lines black, solids the grey of\n"
+               "                                their print colour); print colours leave out the\n"
                "                                auxiliary colour and line type\n"},
 
     // Output.

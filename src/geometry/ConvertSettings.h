@@ -20,9 +20,10 @@ enum class TTextShape { Filled = 0, Outline = 1 };
 // Whether lines become flat bands: not at all, as wide as their pen prints, or all of one width.
 enum class TLineWidth { Off = 0, Pen = 1, Fixed = 2 };
 
-// Which of the drawing's colours the pens take: those of its screen, or those it prints with.
-// The values are the item indices of the window's list.
-enum class TColors { Screen = 0, Print = 1 };
+// Which of the drawing's colours the pens take: those of its screen, those it prints with, or
+// those of a black-and-white print (every pen black, fills grey). The values are the item
+// indices of the window's list.
+enum class TColors { Screen = 0, Print = 1, Mono = 2 };
 
 // The conversion settings a batch run captures (and clamps) from the settings page before it
 // converts its first file. Converters and the writer only read them.

@@ -275,9 +275,13 @@ void ConvertWindows(TConverter& cv, TDrawing& d) {
     cv.SetDashBudgetHit(false);
     cv.DataTransSubColor1();
     d.BlockExplode();
+    const bool mono = cv.Settings.Colors == TColors::Mono;
     for (int i = 0; i < d.EntSolidN; ++i) {
-        if (d.EntSolid[i].att.nPenColor == kOwnColourPen) {
-            cv.DataTransSubColor2(static_cast<int32_t>(d.EntSolid[i].Color));
+        const TEntJwwSolid& e = d.EntSolid[i];
+        if (mono) {
+            cv.DataTransSubColor2(cv.MonoSolidColor(e.att.nPenColor, e.Color));
+        } else if (e.att.nPenColor == kOwnColourPen) {
+            cv.DataTransSubColor2(static_cast<int32_t>(e.Color));
         }
     }
     cv.Fig().Fig3DClear();

@@ -398,6 +398,41 @@ TEST_F(WindowsConversion, PrintColoursOfABlackDrawing) {
     EXPECT_EQ(fig.FigColKeyValue(1), 192 * 256 + 192 * 65536);
 }
 
+// A black-and-white print draws every pen black and fills each solid in the grey of the colour
+// it prints in (its own for pen 10), by the luminance weights 0.299, 0.587 and 0.114.
+TEST_F(WindowsConversion, MonoDrawsPensBlackAndSolidsGrey) {
+    TJwwWriter w;
+    w.EntCol[0].aPenColor = 0;  // black background: screen colours play no part
+    w.EntCol[2].aPenColor = 0x00FFFFFF;
+    w.EntCol[2].aPrtPenColor = 0x000000FF;   // red
+    w.EntColS[1].aPrtPenColor = 0x0000FF00;  // green
+    w.EntCol[3].aPrtPenColor = 0x00FFFFFF;   // white
+    w.AddLine(Line(0, 0, 1, 0, Att(2)));
+    w.AddLine(Line(0, 0, 1, 0, Att(101)));
+    const struct {
+        uint16_t pen;
+        uint32_t own;
+        int32_t grey;
+    } solids[] = {{2, 0, 0x4C4C4C},           {101, 0, 0x969696},         {3, 0, 0xFFFFFF},
+                  {10, 0x00FF0000, 0x1D1D1D}, {10, 0x00808080, 0x808080}, {10, 0, 0}};
+    for (const auto& e : solids)
+        w.AddSolid(Solid(0, 0, 1, 0, 1, 1, 0, 1, Att(e.pen), e.own));
+    conv.Settings.CB6 = true;
+    conv.Settings.Colors = TColors::Mono;
+    ConvertDrawing(w);
+    ASSERT_EQ(fig.Fig3DN(), 2 + static_cast<int>(std::size(solids)));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(fig.FigColKeyValue(At(i).col), 0) << i;
+    for (size_t i = 0; i < std::size(solids); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fig.FigColKeyValue(At(static_cast<int>(i) + 2).col), solids[i].grey);
+    }
+    // Lines of the pens keep their keys, the solids take keys of their greys.
+    EXPECT_EQ(At(0).col, 2);
+    EXPECT_EQ(At(1).col, 10);
+    EXPECT_NE(At(2).col, 2);
+}
+
 TEST_F(WindowsConversion, SolidsAreLeftOutByDefault) {
     TJwwWriter w;
     w.AddSolid(Solid(0, 0, 10, 0, 10, 10, 0, 10, Att(2)));
@@ -465,9 +500,11 @@ TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2AndScreenColours) 
         ConvertDrawing(w);
         EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
         conv.Settings.CB2 = true;
-        conv.Settings.Colors = TColors::Print;
-        ConvertDrawing(w);
-        EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
+        for (const TColors colors : {TColors::Print, TColors::Mono}) {
+            conv.Settings.Colors = colors;
+            ConvertDrawing(w);
+            EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
+        }
     }
 }
 
