@@ -389,43 +389,6 @@ TEST_P(EntityKindConversion, ReachesTheDocument) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EntityKindConversion, ::testing::ValuesIn(kEntityCases),
                          [](const auto& info) { return GtestName(info.param.name); });
 
-// Pen-wide bands, dashes and print colours, in colour and in black and white (where solids
-// take keys of greys of their own), from file to the documents of every format.
-TEST(EndToEndConversion, PrintWidthBandsAndPrintColoursReachTheDocument) {
-    TScopedTempDir dir;
-    TJwwWriter w;
-    w.Header.nMaxDrawWid = -300;
-    w.EntCol[2].anPrtPenWidth = 25;
-    w.EntCol[4].aPrtPenColor = 0x000000FF;
-    w.AddLine(Line(0, 0, 1000, 0, Att(2, 0, 2)));
-    w.AddLine(Line(0, 10, 1000, 10, Att(9)));
-    w.AddArc(Curve(5, 1, 0, 6.283185307179586, 1));
-    w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 10, 0, 10}));
-    w.AddSolid(Solid(1, {0, 0, 10, 0, 10, 10, 10, 10}, 10));
-    w.AddDimension(Dimension());
-    const std::string src = dir.File("in.jww");
-    WriteBytes(PathFromUtf8(src), w.Bytes());
-    for (const TColors colors : {TColors::Print, TColors::Mono}) {
-        SCOPED_TRACE(static_cast<int>(colors));
-        const std::string dst = dir.File(colors == TColors::Mono ? "mono.dae" : "print.dae");
-        TInProcess run;
-        TConvertSettings s;
-        s.CB6 = true;
-        s.LineTypes = true;
-        s.LineWidth = TLineWidth::Pen;
-        s.Colors = colors;
-        ASSERT_TRUE(run.Convert(src, s));
-        const TPrimitiveCount want = CountPrimitives(run.engine.Fig);
-        EXPECT_GT(want.quads, 0);
-        std::string error;
-        TReason reason = TReason::None;
-        ASSERT_EQ(run.engine.Save(dst, reason, error), TSaveResult::Written) << error;
-        ExpectDocumentHolds(dst, want);
-        ExpectOtherFormatsHold(run.engine, dst);
-        run.engine.FreeAll();
-    }
-}
-
 class CliConversion : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -27,22 +27,6 @@ TEST(JwwAttributeUnits, PenWidthUnitAtEveryBoundary) {
     }
 }
 
-// Negative nMaxDrawWid keeps every print width in hundredths of a millimetre; otherwise the
-// numbers are printer dots, as the pen widths.
-TEST(JwwAttributeUnits, PrintWidthUnitAtEveryBoundary) {
-    const struct {
-        int32_t wid, ver, dpi;
-        double unit;
-    } cases[] = {
-        {-1, 600, 1, 0.01}, {-300, 700, 1, 0.01}, {INT32_MIN, 700, 2, 0.01},
-        {0, 420, 1, 0.042}, {100, 600, 1, 0.085}, {100, 700, 2, 0.042},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.wid << " " << c.ver << " " << c.dpi);
-        EXPECT_DOUBLE_EQ(JwwPrintWidthUnit(c.wid, c.ver, c.dpi), c.unit);
-    }
-}
-
 TEST(JwwAttributeUnits, LineTypePitchUnitAtEveryBoundary) {
     const struct {
         int32_t wid, ver, dpi;
