@@ -18,7 +18,7 @@
 namespace velmora::fuzz {
 
 // Every setting the converters branch on: the filters, point markers, texts and their shape,
-// line types, bands of either width and the colours of either mode.
+// line types, bands of either width and the colours of every mode.
 inline void PickSettings(TConvertSettings& s, const uint8_t* data, size_t size) {
     const uint8_t a = size > 0 ? data[size - 1] : 0;
     const uint8_t b = size > 1 ? data[size - 2] : 0;
@@ -44,7 +44,8 @@ inline void PickSettings(TConvertSettings& s, const uint8_t* data, size_t size) 
     }
     // A fixed band from a hair to a broad pen.
     s.LineWidthMm = (b & 8) != 0 ? 0.05 : 2.0;
-    s.Colors = (b & 16) != 0 ? TColors::Print : TColors::Screen;
+    // Print colours in colour or in black and white; the width bit is spent again here.
+    s.Colors = (b & 16) == 0 ? TColors::Screen : (b & 8) != 0 ? TColors::Mono : TColors::Print;
     s.TenType = (b >> 5) & 7;
 }
 

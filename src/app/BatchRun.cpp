@@ -123,7 +123,8 @@ void TBatchRun::CaptureSettings() {
     s.LineWidth = !f.CheckBox9       ? TLineWidth::Off
                   : f.ComboBox5 == 1 ? TLineWidth::Fixed
                                      : TLineWidth::Pen;
-    s.Colors = f.ComboBox6 == 1 ? TColors::Print : TColors::Screen;
+    s.Colors = (f.ComboBox6 == 1 || f.ComboBox6 == 2) ? static_cast<TColors>(f.ComboBox6)
+                                                      : TColors::Screen;
 
     // Every number field comes into its range here, and the window shows what was used.
     s.LineWidthMm = RunNumber("Edit8", f);

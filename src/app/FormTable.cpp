@@ -31,11 +31,11 @@ constexpr const char* kFormatOptions[] = {"dae", "dae-compact", "glb"};
 // In the order of TTextShape.
 constexpr const char* kTextShapeItems[] = {"塗りつぶし", "輪郭"};
 constexpr const char* kTextShapeOptions[] = {"filled", "outline"};
-// The width of a band: its pen's, or the one of Edit8.
+// The width of a band: the one its pen prints with, or the one of Edit8.
 constexpr const char* kLineWidthItems[] = {"ペン幅", "固定幅"};
 // In the order of TColors.
-constexpr const char* kColorItems[] = {"画面の色", "印刷の色"};
-constexpr const char* kColorOptions[] = {"screen", "print"};
+constexpr const char* kColorItems[] = {"画面の色", "印刷の色", "印刷の色（白黒）"};
+constexpr const char* kColorOptions[] = {"screen", "print", "mono"};
 
 // Arc divisions: the window clamps every count alike.
 constexpr TRange kArcCount = {.Lo = "3", .Hi = "3600", .Whole = true};
@@ -222,11 +222,12 @@ constexpr TFormControl kControls[] = {
      .Option = "--line-width",
      .OptionRule = R::Own,
      .Section = S::Objects,
-     .HelpJa = "      --line-width=off|pen|MM   線をペン幅か MM（図寸 mm）の幅の面にする。図面の\n"
-               "                                縮尺で大きくなる（既定は off: 線分）\n",
-     .HelpEn = "      --line-width=off|pen|MM   lines as flat bands as wide as their pen, or MM\n"
-               "                                paper millimetres, scaled with the drawing\n"
-               "                                (default off: segments)\n"},
+     .HelpJa = "      --line-width=off|pen|MM   線を印刷の線幅（0.1 mm 以上）か MM（図寸 mm）の\n"
+               "                                幅の面にする。図面の縮尺で大きくなる（既定は\n"
+               "                                off: 線分）\n",
+     .HelpEn = "      --line-width=off|pen|MM   lines as flat bands as wide as their pen prints\n"
+               "                                (0.1 mm at least), or MM paper millimetres,\n"
+               "                                scaled with the drawing (default off: segments)\n"},
     {.Name = "ComboBox5",
      .Kind = K::Combo,
      .Items = kLineWidthItems,
@@ -255,9 +256,17 @@ constexpr TFormControl kControls[] = {
      .OptionRule = R::FromRow,
      .OptionItems = kColorOptions,
      .Section = S::Objects,
-     .HelpJa = "      --colors=screen|print     ペンの画面の色（既定）か図面の印刷の色\n",
-     .HelpEn = "      --colors=screen|print     the pens' screen colours (default) or the colours\n"
-               "                                the drawing prints in\n"},
+     .HelpJa = "      --colors=screen|print|mono\n"
+               "                                ペンの画面の色（既定）、図面の印刷の色、または\n"
+               "                                白黒の印刷の色（線は黒、ソリッドは印刷の色の\n"
+               "                                明るさの灰色）。印刷の色では補助線色と補助線種を\n"
+               "                                出さない\n",
+     .HelpEn = "      --colors=screen|print|mono\n"
+               "                                the pens' screen colours (default), the colours\n"
+               "                                the drawing prints in, or those of a black-and-\n"
+               "                                white print (lines black, solids the grey of\n"
+               "                                their print colour); print colours leave out the\n"
+               "                                auxiliary colour and line type\n"},
 
     // Output.
     {.Name = "Label14", .Caption = "出力形式"},

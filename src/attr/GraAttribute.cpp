@@ -173,8 +173,10 @@ void TgraAttribute::SetDefaultColor() {
 }
 
 void TgraAttribute::SetDefaultWidth() {
-    for (TjwvColor& c : jwvCol)
+    for (TjwvColor& c : jwvCol) {
         c.width = 0.18;
+        c.print_width = -1;
+    }
     const double widths[9] = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.5, 0.01};
     for (int i = 0; i < 9; ++i)
         jwvCol[i].width = widths[i];
@@ -285,6 +287,17 @@ double TgraAttribute::GetAttrColwid_(int n) const {
 
 double TgraAttribute::GetAttrColwid(int jn) const {
     return GetAttrColwid_(GetColSlot(jn));
+}
+
+void TgraAttribute::SetAttrPrintWid(int jn, double wid) {
+    const int n = GetColSlot(jn);
+    if (ColValid(n))
+        jwvCol[static_cast<size_t>(n)].print_width = std::isfinite(wid) && wid > 0 ? wid : 0;
+}
+
+double TgraAttribute::GetAttrPrintWid(int jn) const {
+    const int n = GetColSlot(jn);
+    return ColValid(n) ? jwvCol[static_cast<size_t>(n)].print_width : -1.0;
 }
 
 double TgraAttribute::GetAttrColten_(int n) const {

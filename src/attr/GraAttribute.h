@@ -19,8 +19,9 @@ struct TjwvLayer {
 struct TjwvColor {
     uint32_t color = 0;
     double width = 0;
-    double ten_r = 0;    // radius a point of this colour is printed with
-    uint32_t print = 0;  // the colour it is printed in
+    double ten_r = 0;         // radius a point of this colour is printed with
+    uint32_t print = 0;       // the colour it is printed in
+    double print_width = -1;  // paper mm it is printed with; below 0 when the file gives none
 };
 
 // One line-type slot: positive pa entries are dashes, negative ones gaps.
@@ -39,8 +40,8 @@ struct TjwvLtype {
 // Two numberings: methods without a trailing "_" take a Jw_cad number `jn` (pen colour 1..9 and
 // SXF 101..356; line types 1..9, 11..19, 31..62), methods ending in "_" take the slot index `n`.
 // Out-of-range numbers are ignored by setters; getters answer with the documented default
-// (layer state 1, scale 1.0, empty names, colour BackColor, width 0.0, point radius 0.1, and 0
-// for line-type values). Colours are ARGB.
+// (layer state 1, scale 1.0, empty names, colour BackColor, width 0.0, print width -1, point
+// radius 0.1, and 0 for line-type values). Colours are ARGB.
 class TgraAttribute {
   public:
     static constexpr int jwvLayN = 256;
@@ -140,6 +141,10 @@ class TgraAttribute {
     uint32_t GetAttrPrintCol_(int n) const;
     double GetAttrColwid(int jn) const;
     double GetAttrColwid_(int n) const;
+    // The width a pen is printed with, paper mm; -1 where the file gave none (an invalid number
+    // too). A width that is no length is kept as 0.
+    void SetAttrPrintWid(int jn, double wid);
+    double GetAttrPrintWid(int jn) const;
     double GetAttrColten(int jn) const;
     double GetAttrColten_(int n) const;
 

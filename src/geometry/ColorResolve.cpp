@@ -18,8 +18,12 @@ void TConverter::DataTransSubColor1() {
     // Print thresholds would alter the colours read back; the conversion wants them as stored.
     att.SetPrintMode(false, 0, 0, 0);
     const bool print = Settings.Colors == TColors::Print;
+    // A black-and-white printer draws every line black, whatever its colour.
+    const bool mono = Settings.Colors == TColors::Mono;
     for (int n = 0; n < TgraAttribute::jwvColN; ++n) {
-        fig.FigColKeyAdd(ArgbToColorRef(print ? att.GetAttrPrintCol_(n) : att.GetAttrColcol_(n)));
+        fig.FigColKeyAdd(mono    ? 0
+                         : print ? ArgbToColorRef(att.GetAttrPrintCol_(n))
+                                 : ArgbToColorRef(att.GetAttrColcol_(n)));
     }
 }
 
@@ -39,8 +43,25 @@ int32_t TConverter::ColorKeyOfPen(int32_t p) {
 }
 
 int32_t TConverter::ColorKeyOfSolid(int32_t p, uint32_t color) const {
+    // Fills keep a shade of their own, so they are told apart from the black lines of their pen.
+    if (Settings.Colors == TColors::Mono) return fig_.FigColKeyIndex(MonoSolidColor(p, color));
     if (p != 10) return ColorKeyOfPen(p);
     return fig_.FigColKeyIndex(static_cast<int32_t>(color));
+}
+
+int32_t TConverter::GreyOfColorRef(int32_t c) {
+    const auto v = static_cast<uint32_t>(c);
+    const uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
+    // The weights of ITU-R BT.601, which printer drivers use for grey, rounded to the nearest.
+    const uint32_t y = (299 * r + 587 * g + 114 * b + 500) / 1000;
+    return static_cast<int32_t>(y * 0x010101);
+}
+
+int32_t TConverter::MonoSolidColor(int32_t p, uint32_t color) const {
+    const int32_t printed =
+        p == 10 ? static_cast<int32_t>(color)
+                : ArgbToColorRef(att_.GetAttrPrintCol_(TgraAttribute::GetColSlot(p)));
+    return GreyOfColorRef(printed);
 }
 
 }  // namespace velmora

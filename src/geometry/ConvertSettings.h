@@ -17,12 +17,13 @@ inline const char* OutputExtension(TOutputFormat f) {
 // The values are the item indices of the window's list.
 enum class TTextShape { Filled = 0, Outline = 1 };
 
-// Whether lines become flat bands: not at all, as wide as their pen, or all of one width.
+// Whether lines become flat bands: not at all, as wide as their pen prints, or all of one width.
 enum class TLineWidth { Off = 0, Pen = 1, Fixed = 2 };
 
-// Which of the drawing's colours the pens take: those of its screen, or those it prints with.
-// The values are the item indices of the window's list.
-enum class TColors { Screen = 0, Print = 1 };
+// Which of the drawing's colours the pens take: those of its screen, those it prints with, or
+// those of a black-and-white print (every pen black, fills grey). The values are the item
+// indices of the window's list.
+enum class TColors { Screen = 0, Print = 1, Mono = 2 };
 
 // The conversion settings a batch run captures (and clamps) from the settings page before it
 // converts its first file. Converters and the writer only read them.
@@ -51,6 +52,10 @@ struct TConvertSettings {
     TColors Colors = TColors::Screen;
     // Raised when the run abandons the file being converted; nullptr when nothing can.
     const TStopFlag* Stop = nullptr;
+
+    // Whether the auxiliary colour and line type are left out: the filter says so, or the
+    // colours are those of a print, where they never appear.
+    bool AuxiliaryLeftOut() const { return !CB2 || Colors != TColors::Screen; }
 };
 
 }  // namespace velmora

@@ -171,7 +171,8 @@ class TConverter {
     // ---- Colour resolution ----
 
     // Empties the colour table and refills keys 1..265 with the pen colours of the attribute
-    // table in slot order (switching its print mode off first). Called first by every converter.
+    // table in slot order (switching its print mode off first): screen or print colours, or
+    // black for all under TColors::Mono. Called first by every converter.
     void DataTransSubColor1();
     // Adds a solid's own colour (0x00BBGGRR) as the next key unless some key already holds it
     // or all 5266 keys are taken.
@@ -182,8 +183,14 @@ class TConverter {
     // other number is its own key.
     static int32_t ColorKeyOfPen(int32_t p);
     // Key of a Windows solid: for pen 10 the first key holding its own colour (7 when none
-    // does, which happens only once the table is full), else ColorKeyOfPen(p).
+    // does, which happens only once the table is full), else ColorKeyOfPen(p). Under
+    // TColors::Mono the first key holding MonoSolidColor.
     int32_t ColorKeyOfSolid(int32_t p, uint32_t color) const;
+    // The grey a colour (0x00BBGGRR) prints in on a black-and-white printer: its luminance.
+    static int32_t GreyOfColorRef(int32_t c);
+    // The grey a Windows solid of pen p prints in on a black-and-white printer: that of its own
+    // colour for pen 10, else that of its pen's print colour.
+    int32_t MonoSolidColor(int32_t p, uint32_t color) const;
     // Key of a DOS entity: the colour byte itself.
     static int32_t ColorKeyOfDosColor(int32_t b) { return b; }
 

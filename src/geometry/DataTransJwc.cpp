@@ -30,7 +30,7 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
     const auto hidden = [&](uint8_t lay) { return !set.CB1 && att.GetAttrLayerState(lay) == 3; };
     for (const TEntJwcLine& e : d.EntLine) {
         // The line type alone marks an auxiliary line; its colour is not consulted.
-        if (hidden(e.lay) || (!set.CB2 && e.typ == kAuxLineType) ||
+        if (hidden(e.lay) || (set.AuxiliaryLeftOut() && e.typ == kAuxLineType) ||
             (!set.CB3 && (e.flg3 & kDimensionLineBit) != 0) ||
             (!set.CB4 && (e.flg2 & kHatchBit) != 0)) {
             continue;
@@ -48,7 +48,7 @@ TTextTally WalkDos(const TConverter& cv, const TDos& d, double sc, TgraAttribute
         sink.Line(e.lay, k, x1, y1, x2, y2);
     }
     for (const TEntJwcArc2& e : d.EntArc) {
-        if (hidden(e.lay) || (!set.CB2 && e.typ == kAuxLineType) ||
+        if (hidden(e.lay) || (set.AuxiliaryLeftOut() && e.typ == kAuxLineType) ||
             (!set.CB3 && (e.flg2 & kDimensionBit) != 0) ||
             (!set.CB4 && (e.flg2 & kHatchBit) != 0)) {
             continue;

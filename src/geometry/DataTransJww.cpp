@@ -91,9 +91,11 @@ class TWindowsConversion {
         return !set_.CB1 && cv_.Att().GetAttrLayerState(LayerOf(att)) == 3;
     }
     bool AuxStyleOrColour(const TEntJwwAttr& att) const {
-        return !set_.CB2 && (att.nPenStyle == kAuxPen || att.nPenColor == kAuxPen);
+        return set_.AuxiliaryLeftOut() && (att.nPenStyle == kAuxPen || att.nPenColor == kAuxPen);
     }
-    bool AuxColour(const TEntJwwAttr& att) const { return !set_.CB2 && att.nPenColor == kAuxPen; }
+    bool AuxColour(const TEntJwwAttr& att) const {
+        return set_.AuxiliaryLeftOut() && att.nPenColor == kAuxPen;
+    }
     bool Hatch(const TEntJwwAttr& att) const { return !set_.CB4 && (att.sFlg & kHatchBit) != 0; }
     bool DimensionPart(const TEntJwwAttr& att, uint16_t bit) const {
         return !set_.CB3 && (att.sFlg & bit) != 0;
@@ -277,9 +279,13 @@ void ConvertWindows(TConverter& cv, TDrawing& d) {
     cv.SetDashBudgetHit(false);
     cv.DataTransSubColor1();
     d.BlockExplode();
+    const bool mono = cv.Settings.Colors == TColors::Mono;
     for (int i = 0; i < d.EntSolidN; ++i) {
-        if (d.EntSolid[i].att.nPenColor == kOwnColourPen) {
-            cv.DataTransSubColor2(static_cast<int32_t>(d.EntSolid[i].Color));
+        const TEntJwwSolid& e = d.EntSolid[i];
+        if (mono) {
+            cv.DataTransSubColor2(cv.MonoSolidColor(e.att.nPenColor, e.Color));
+        } else if (e.att.nPenColor == kOwnColourPen) {
+            cv.DataTransSubColor2(static_cast<int32_t>(e.Color));
         }
     }
     cv.Fig().Fig3DClear();

@@ -1,5 +1,7 @@
 #include "geometry/Stroke.h"
 
+#include <algorithm>
+
 #include "attr/GraAttribute.h"
 #include "geometry/Converter.h"
 
@@ -12,9 +14,21 @@ constexpr int kRandomFirst = 9;
 constexpr int kRandomLast = 13;
 // The width of the pens without a preset, for a pen whose width is no length.
 constexpr double kFallbackWidth = 0.18;
+// Paper millimetres a printed line is drawn with at least: the thinnest widths a drawing asks
+// for (a printer dot, or 0) would vanish from the band they become.
+constexpr double kLeastPrintWidth = 0.1;
 
 bool Usable(double v) {
     return std::isfinite(v) && v > 0;
+}
+
+// The paper width of a pen's bands: the one it prints with, else (a drawing that keeps no print
+// widths, as a DOS one) the pen's own.
+double PenBandWidth(const TgraAttribute& att, int pen) {
+    const double printed = att.GetAttrPrintWid(pen);
+    if (printed >= 0) return std::max(printed, kLeastPrintWidth);
+    const double w = att.GetAttrColwid(pen);
+    return Usable(w) ? w : kFallbackWidth;
 }
 
 template <typename TEmit>
@@ -66,8 +80,7 @@ TStroke TStrokeTable::Of(int lineType, int pen, double length, size_t segments) 
     if (widthMode_ == TLineWidth::Fixed) {
         s.width = fixedWidth_;
     } else if (widthMode_ == TLineWidth::Pen) {
-        const double w = att_.GetAttrColwid(pen);
-        s.width = (Usable(w) ? w : kFallbackWidth) * sc_;
+        s.width = PenBandWidth(att_, pen) * sc_;
     }
     if (!dashes_) return s;
     const int slot = TgraAttribute::GetTypSlot(lineType);

@@ -24,7 +24,9 @@ struct TStroke {
 };
 
 // The line types and pen widths of one conversion, scaled from paper millimetres by the factor
-// of every coordinate, so that a drawing at 1:100 gets dashes and widths 100 times as long.
+// of every coordinate, so that a drawing at 1:100 gets dashes and widths 100 times as long. A
+// pen is as wide as the drawing prints it, and no narrower than a visible 0.1 mm; a drawing
+// without print widths gives its pens' own.
 // Random line types keep their lines continuous. Dashes cost a primitive each: one conversion
 // cuts at most budget of them (TConverter::DashBudget), and a line that would exceed it is drawn
 // continuous, so a hostile pattern or length cannot exhaust the memory.

@@ -24,6 +24,10 @@ double JwwPenWidthUnit(int32_t nMaxDrawWid, int32_t jwVer, int32_t nPrtDpi) {
     return 0.042;
 }
 
+double JwwPrintWidthUnit(int32_t nMaxDrawWid, int32_t jwVer, int32_t nPrtDpi) {
+    return nMaxDrawWid < 0 ? 0.01 : JwwPenWidthUnit(nMaxDrawWid, jwVer, nPrtDpi);
+}
+
 double JwwLtypePitchUnit(int32_t nMaxDrawWid, int32_t jwVer, int32_t nPrtDpi) {
     if (nMaxDrawWid >= 0 && jwVer >= 421) {
         if (nPrtDpi == 1) return 0.085;
@@ -76,11 +80,13 @@ void JwwInstallColors(TgraAttribute& att, const TEntJwwHeader& hd,
                       std::span<const TEntJwwColorExNo> entColS) {
     if (entCol.size() < 9) return;
     const double u = JwwPenWidthUnit(hd.nMaxDrawWid, hd.jwVer, hd.nPrtDpi);
+    const double pu = JwwPrintWidthUnit(hd.nMaxDrawWid, hd.jwVer, hd.nPrtDpi);
     // Pen 9 is the auxiliary colour; the drawing's entry for it is not installed.
     for (int n = 1; n <= 8; ++n) {
         const TEntJwwColorNo& c = entCol[static_cast<size_t>(n)];
         att.SetAttrCol(n, ColorRefToArgb(c.aPenColor), c.anPenWidth * u, c.adPrtTenHankei);
         att.SetAttrPrintCol(n, ColorRefToArgb(c.aPrtPenColor));
+        att.SetAttrPrintWid(n, c.anPrtPenWidth * pu);
     }
     const size_t sxfN = std::min<size_t>(256, entColS.empty() ? 0 : entColS.size() - 1);
     for (size_t i = 1; i <= sxfN; ++i) {
@@ -88,6 +94,7 @@ void JwwInstallColors(TgraAttribute& att, const TEntJwwHeader& hd,
         att.SetAttrCol(100 + static_cast<int>(i), ColorRefToArgb(c.aPenColor), c.anPenWidth * 0.01,
                        c.adPrtTenHankei);
         att.SetAttrPrintCol(100 + static_cast<int>(i), ColorRefToArgb(c.aPrtPenColor));
+        att.SetAttrPrintWid(100 + static_cast<int>(i), c.anPrtPenWidth * 0.01);
     }
     const int kind = JwwBackColorKind(entCol[0].aPenColor);
     if (kind >= 0) att.SetBackColor(kind);

@@ -19,6 +19,10 @@ uint32_t ColorRefToArgb(int32_t c);
 
 // Unit of the pens' width numbers, from the header's nMaxDrawWid, jwVer and nPrtDpi.
 double JwwPenWidthUnit(int32_t nMaxDrawWid, int32_t jwVer, int32_t nPrtDpi);
+// Unit of the pens' print width numbers: hundredths of a millimetre where nMaxDrawWid is
+// negative (the drawing keeps its widths in 1/100 mm), else the printer dots of the pen width
+// numbers.
+double JwwPrintWidthUnit(int32_t nMaxDrawWid, int32_t jwVer, int32_t nPrtDpi);
 // Unit of the line types' print pitch numbers; differs from the pen width unit for negative
 // nMaxDrawWid and for files up to version 420.
 double JwwLtypePitchUnit(int32_t nMaxDrawWid, int32_t jwVer, int32_t nPrtDpi);
@@ -34,10 +38,10 @@ void JwwDecodeLtypePattern(TgraAttribute& att, int s, int32_t pattern, double q)
 // State of a layer (1 editable, 2 shown only, 3 hidden) from its group's and its own state.
 int JwwLayerState(int32_t anGLay, int32_t aanLay);
 
-// Pens 1..8 from entCol[1..8] (width in units of JwwPenWidthUnit), SXF colours 101..356 from
-// entColS[1..256] (width in hundredths), then the background kind from entCol[0]. Does nothing
-// when entCol has fewer than 9 entries (no colour table was read); SXF entries beyond the end of
-// entColS are left at the table's defaults.
+// Pens 1..8 from entCol[1..8] (width in units of JwwPenWidthUnit, print width in units of
+// JwwPrintWidthUnit), SXF colours 101..356 from entColS[1..256] (both widths in hundredths), then
+// the background kind from entCol[0]. Does nothing when entCol has fewer than 9 entries (no colour
+// table was read); SXF entries beyond the end of entColS are left at the table's defaults.
 void JwwInstallColors(TgraAttribute& att, const TEntJwwHeader& hd,
                       std::span<const TEntJwwColorNo> entCol,
                       std::span<const TEntJwwColorExNo> entColS);

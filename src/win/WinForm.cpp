@@ -79,7 +79,7 @@ constexpr TControlDef kControls[] = {
     {IdComboBox4, "ComboBox4", 276, 229, 100, 200, kSettingsPage, kFixed, WS_TABSTOP},
     {IdCheckBox8, "CheckBox8", 20, 254, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
     {IdLabel17, "Label17", 158, 255, 36, 16, kSettingsPage, kFixed, 0},
-    {IdComboBox6, "ComboBox6", 196, 251, 100, 200, kSettingsPage, kFixed, WS_TABSTOP},
+    {IdComboBox6, "ComboBox6", 196, 251, 130, 200, kSettingsPage, kFixed, WS_TABSTOP},
     {IdCheckBox9, "CheckBox9", 20, 276, 136, 18, kSettingsPage, kFixed, WS_TABSTOP},
     {IdComboBox5, "ComboBox5", 158, 273, 80, 200, kSettingsPage, kFixed, WS_TABSTOP},
     {IdEdit8, "Edit8", 242, 274, 48, 21, kSettingsPage, kFixed, WS_TABSTOP},

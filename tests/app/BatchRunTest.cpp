@@ -565,6 +565,24 @@ TEST_F(BatchRunTest, CapturesFiltersScaleMarkerAndMode) {
     }
 }
 
+TEST_F(BatchRunTest, CapturesTheColoursByTheirListIndex) {
+    const struct {
+        int combo6;
+        TColors colors;
+    } cases[] = {{0, TColors::Screen},
+                 {1, TColors::Print},
+                 {2, TColors::Mono},
+                 {3, TColors::Screen},
+                 {-1, TColors::Screen}};
+    const std::string a = Source("a.jww");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.combo6);
+        state_.ComboBox6 = c.combo6;
+        run_.Intake({a});
+        EXPECT_EQ(run_.Settings().Colors, c.colors);
+    }
+}
+
 TEST_F(BatchRunTest, NoSettingsFileWhenNoneIsNamed) {
     TBatchRun cli(platform_, engine_, state_, std::string());
     EXPECT_EQ(cli.Intake({Source("a.jww")}).End, TRunEnd::Finished);

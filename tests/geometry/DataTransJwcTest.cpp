@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "attr/GraAttribute.h"
@@ -193,9 +194,15 @@ TEST_F(DosConversion, FiltersFollowTheirOwnFlags) {
         d.lines = {line};
         d.arcs = {arc};
         d.tens = {ten};
-        for (bool on : {true, false}) {
+        // Print colours leave the auxiliary line type out as the box switched off does.
+        for (const auto& [on, colors] :
+             {std::pair{true, TColors::Screen}, std::pair{false, TColors::Screen},
+              std::pair{true, TColors::Print}}) {
+            SCOPED_TRACE(static_cast<int>(colors));
             conv.Settings = TConvertSettings{};
             conv.Settings.*s.box = on;
+            conv.Settings.Colors = colors;
+            const bool out = !on || (colors != TColors::Screen && s.box == &TConvertSettings::CB2);
             ConvertDrawing(d);
             int lines = 0, arcSegments = 0, tenSegments = 0;
             for (int i = 0; i < fig.Fig3DN(); ++i) {
@@ -207,9 +214,9 @@ TEST_F(DosConversion, FiltersFollowTheirOwnFlags) {
                 else
                     ++tenSegments;
             }
-            EXPECT_EQ(lines, (!on && s.lineOut) ? 0 : 1) << on;
-            EXPECT_EQ(arcSegments, (!on && s.arcOut) ? 0 : 12) << on;
-            EXPECT_EQ(tenSegments, (!on && s.tenOut) ? 0 : 2) << on;
+            EXPECT_EQ(lines, (out && s.lineOut) ? 0 : 1) << on;
+            EXPECT_EQ(arcSegments, (out && s.arcOut) ? 0 : 12) << on;
+            EXPECT_EQ(tenSegments, (out && s.tenOut) ? 0 : 2) << on;
         }
     }
 }

@@ -335,6 +335,52 @@ TEST_F(WindowsConversion, BandsJoinWithoutGapsAndCloseRound) {
     }
 }
 
+// Pen bands are as wide as the drawing prints its pens, in the unit its header gives, never
+// narrower than 0.1 paper mm; a symbol keeps no print widths and its pens keep their own.
+TEST_F(WindowsConversion, PenBandsTakeThePrintWidth) {
+    struct Case {
+        const char* name;
+        int32_t maxDrawWid;
+        uint16_t pen;
+        int32_t printWidth;
+        double mm;
+    } cases[] = {
+        {"hundredths", -300, 2, 25, 0.25},
+        {"hundredths, one of them", -1, 3, 35, 0.35},
+        {"hundredths under the floor", -300, 4, 5, 0.1},
+        {"printer dots", 100, 2, 3, 3 * 0.085},
+        {"printer dot under the floor", 100, 2, 1, 0.1},
+        {"nothing", 100, 5, 0, 0.1},
+        {"SXF pen, hundredths either way", 100, 101, 35, 0.35},
+    };
+    conv.Settings.LineWidth = TLineWidth::Pen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJwwWriter w;
+        w.Header.nMaxDrawWid = c.maxDrawWid;
+        w.Header.nPrtDpi = 1;
+        w.EntLgrp[0].adScale = 50;
+        if (c.pen > 100) {
+            w.EntColS[c.pen - 100].anPrtPenWidth = c.printWidth;
+        } else {
+            w.EntCol[c.pen].anPrtPenWidth = c.printWidth;
+            w.EntCol[c.pen].anPenWidth = 9;  // screen dots, which play no part
+        }
+        w.AddLine(Line(0, 0, 10, 0, Att(c.pen)));
+        ConvertDrawing(w);
+        ASSERT_EQ(fig.Fig3DN(), 1);
+        EXPECT_NEAR(At(0).p[2].y - At(0).p[1].y, c.mm * 50, 1e-9);
+    }
+    // The symbol's pens 2 and 9 at their default widths, the thin one too.
+    TJwwWriter w;
+    w.AddLine(Line(0, 0, 10, 0, Att(2)));
+    w.AddLine(Line(0, 0, 10, 0, Att(9)));
+    ConvertSymbol(w);
+    ASSERT_EQ(fig.Fig3DN(), 2);
+    EXPECT_NEAR(At(0).p[2].y - At(0).p[1].y, 0.15, 1e-12);
+    EXPECT_NEAR(At(1).p[2].y - At(1).p[1].y, 0.01, 1e-12);
+}
+
 TEST_F(WindowsConversion, PrintColoursOfABlackDrawing) {
     TJwwWriter w;
     w.EntCol[0].aPenColor = 0;  // black background
@@ -350,6 +396,41 @@ TEST_F(WindowsConversion, PrintColoursOfABlackDrawing) {
     ConvertSymbol(w);
     EXPECT_EQ(fig.FigColKeyValue(2), 0);
     EXPECT_EQ(fig.FigColKeyValue(1), 192 * 256 + 192 * 65536);
+}
+
+// A black-and-white print draws every pen black and fills each solid in the grey of the colour
+// it prints in (its own for pen 10), by the luminance weights 0.299, 0.587 and 0.114.
+TEST_F(WindowsConversion, MonoDrawsPensBlackAndSolidsGrey) {
+    TJwwWriter w;
+    w.EntCol[0].aPenColor = 0;  // black background: screen colours play no part
+    w.EntCol[2].aPenColor = 0x00FFFFFF;
+    w.EntCol[2].aPrtPenColor = 0x000000FF;   // red
+    w.EntColS[1].aPrtPenColor = 0x0000FF00;  // green
+    w.EntCol[3].aPrtPenColor = 0x00FFFFFF;   // white
+    w.AddLine(Line(0, 0, 1, 0, Att(2)));
+    w.AddLine(Line(0, 0, 1, 0, Att(101)));
+    const struct {
+        uint16_t pen;
+        uint32_t own;
+        int32_t grey;
+    } solids[] = {{2, 0, 0x4C4C4C},           {101, 0, 0x969696},         {3, 0, 0xFFFFFF},
+                  {10, 0x00FF0000, 0x1D1D1D}, {10, 0x00808080, 0x808080}, {10, 0, 0}};
+    for (const auto& e : solids)
+        w.AddSolid(Solid(0, 0, 1, 0, 1, 1, 0, 1, Att(e.pen), e.own));
+    conv.Settings.CB6 = true;
+    conv.Settings.Colors = TColors::Mono;
+    ConvertDrawing(w);
+    ASSERT_EQ(fig.Fig3DN(), 2 + static_cast<int>(std::size(solids)));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(fig.FigColKeyValue(At(i).col), 0) << i;
+    for (size_t i = 0; i < std::size(solids); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fig.FigColKeyValue(At(static_cast<int>(i) + 2).col), solids[i].grey);
+    }
+    // Lines of the pens keep their keys, the solids take keys of their greys.
+    EXPECT_EQ(At(0).col, 2);
+    EXPECT_EQ(At(1).col, 10);
+    EXPECT_NE(At(2).col, 2);
 }
 
 TEST_F(WindowsConversion, SolidsAreLeftOutByDefault) {
@@ -382,7 +463,9 @@ TEST_F(WindowsConversion, PenColoursBecomeKeys) {
     }
 }
 
-TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2) {
+// The auxiliary colour and line type never print: print colours leave them out as the
+// filter does.
+TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2AndScreenColours) {
     struct Case {
         const char* name;
         std::function<void(TJwwWriter&)> add;
@@ -416,6 +499,12 @@ TEST_F(WindowsConversion, AuxiliaryColourOrLineTypeOnlyWithCB2) {
         conv.Settings.CB2 = false;
         ConvertDrawing(w);
         EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
+        conv.Settings.CB2 = true;
+        for (const TColors colors : {TColors::Print, TColors::Mono}) {
+            conv.Settings.Colors = colors;
+            ConvertDrawing(w);
+            EXPECT_EQ(fig.Fig3DN() > 0, c.keptWithoutCB2);
+        }
     }
 }
 
