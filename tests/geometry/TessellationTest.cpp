@@ -258,21 +258,25 @@ TEST_F(Tessellation, MarkerShapes) {
 // a shape the setting does not name appends nothing either way.
 TEST_F(Tessellation, MarkersAppendWhatTheirRoomCounts) {
     conv.Settings.TenSize = 2;
-    for (int type = -1; type <= 8; ++type) {
-        for (const double band : {0.0, 0.25}) {
-            SCOPED_TRACE(testing::Message() << type << " " << band);
-            fig.Fig3DClear();
-            conv.Settings.TenType = type;
-            conv.DataTransSubTen(3, 4, 10, 1, 2, band);
-            TFigRoom drawn;
-            for (int i = 0; i < fig.Fig3DN(); ++i)
-                drawn.Add(1, FigCornerCount(At(i).typ));
-            const TFigRoom room = conv.MarkerRoom(band > 0);
-            EXPECT_EQ(drawn.entries, room.entries);
-            EXPECT_EQ(drawn.corners, room.corners);
-            EXPECT_EQ(fig.Fig3DN() == 0, type < 0 || type > 7);
+    // Division by length makes the circles' counts follow their radius.
+    for (int arcMode = 0; arcMode <= 2; arcMode += 2)
+        for (int type = -1; type <= 8; ++type) {
+            for (const double band : {0.0, 0.25}) {
+                SCOPED_TRACE(testing::Message() << arcMode << " " << type << " " << band);
+                conv.Settings.ArcSepType = arcMode;
+                conv.Settings.ArcSepLen = 0.05;
+                fig.Fig3DClear();
+                conv.Settings.TenType = type;
+                conv.DataTransSubTen(3, 4, 10, 1, 2, band);
+                TFigRoom drawn;
+                for (int i = 0; i < fig.Fig3DN(); ++i)
+                    drawn.Add(1, FigCornerCount(At(i).typ));
+                const TFigRoom room = conv.MarkerRoom(band > 0);
+                EXPECT_EQ(drawn.entries, room.entries);
+                EXPECT_EQ(drawn.corners, room.corners);
+                EXPECT_EQ(fig.Fig3DN() == 0, type < 0 || type > 7);
+            }
         }
-    }
 }
 
 TEST_F(Tessellation, MarkerScale) {

@@ -58,5 +58,23 @@ TEST(Utf8, DecodesValidSequencesAndRejectsEveryOtherOneByteAtATime) {
     }
 }
 
+// The boundaries where an encoding takes one more byte.
+TEST(Utf8, AppendsEachCodePointInTheShortestForm) {
+    const std::pair<char32_t, const char*> cases[] = {
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& [c, bytes] : cases) {
+        std::string out;
+        AppendUtf8(out, c);
+        EXPECT_EQ(out, bytes) << static_cast<uint32_t>(c);
+    }
+}
+
 }  // namespace
 }  // namespace velmora
