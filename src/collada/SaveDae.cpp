@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -150,8 +151,12 @@ class TDaeOut {
         pos_ = Buf();
         StopWriter();
         const bool closed = std::fclose(f_.release()) == 0;
+        if (!closed && err_ == 0) err_ = errno;
         return closed && ok_;
     }
+    // The system's reason of the first failed write: errno of the thread that wrote, which the
+    // caller's errno does not carry. EIO when the system gave none.
+    int Error() const { return err_ != 0 ? err_.load() : EIO; }
     ~TDaeOut() { StopWriter(); }
 
   private:
@@ -218,7 +223,10 @@ class TDaeOut {
     }
     // Called by one thread at a time: the writer's, or the caller's while the writer is idle.
     void Write(const char* p, size_t n) {
-        if (ok_ && n > 0 && std::fwrite(p, 1, n, f_.get()) != n) ok_ = false;
+        if (ok_ && n > 0 && std::fwrite(p, 1, n, f_.get()) != n) {
+            err_ = errno;
+            ok_ = false;
+        }
     }
 
     struct TCloser {
@@ -230,6 +238,7 @@ class TDaeOut {
     int cur_ = 0;  // the buffer being filled
     char* pos_ = nullptr;
     std::atomic<bool> ok_ = true;
+    std::atomic<int> err_ = 0;
     std::thread writer_;
     std::mutex mutex_;
     std::condition_variable work_, idle_;
@@ -857,7 +866,7 @@ TSaveResult SaveDaeFile(const std::string& dst, TFigList& fig, double saveScale,
             WriteDocument(out, fig, saveScale, scene, created, now, style == TDaeStyle::Compact);
             written = out.Close();
             // The system's words alone: the file's outcome names the file beside them.
-            if (!written) error = SystemText(errno);
+            if (!written) error = SystemText(out.Error());
         } catch (const std::bad_alloc&) {
             error = "Out of memory while writing \"" + dst + "\".";
         } catch (const TStopped&) {

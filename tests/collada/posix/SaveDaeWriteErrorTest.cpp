@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "collada/SaveDae.h"
 #include "geometry/FigList.h"
@@ -15,7 +17,8 @@ namespace velmora {
 namespace {
 
 // A write that fails after the file was created (here: the file size limit) deletes the partial
-// file and reports Failed. Run in a child so the limit stays there.
+// file and reports Failed with the system's reason, also when the writing thread met it. Run in
+// a child so the limit stays there.
 TEST(SaveDaeWriteError, DeletesThePartialFile) {
     test::TScopedTempDir dir;
     TFigList fig;
@@ -35,7 +38,7 @@ TEST(SaveDaeWriteError, DeletesThePartialFile) {
         std::string err;
         const TSaveResult r =
             SaveDaeFile(dst, fig, 1, TSceneInfo{}, err, [] { return TDaeTime{}; });
-        _exit(r == TSaveResult::Failed && !err.empty() ? 0 : 1);
+        _exit(r == TSaveResult::Failed && err == std::generic_category().message(EFBIG) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
