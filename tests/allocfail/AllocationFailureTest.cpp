@@ -15,6 +15,7 @@
 #include "support/JwsEncoder.h"
 #include "support/JwwEncoder.h"
 #include "support/RequireTool.h"
+#include "support/SilentPlatform.h"
 #include "support/TestFiles.h"
 #include "util/platform/Os.h"
 
@@ -75,22 +76,10 @@ class TPause {
 };
 
 // A front end that answers without allocating under the test and remembers the outcomes.
-class TQuietPlatform : public IPlatform {
+class TQuietPlatform : public test::TSilentPlatform {
   public:
     std::vector<TFileResult> Results;
 
-    std::string ProgramFolder() override { return {}; }
-    std::string DesktopFolder() override { return {}; }
-    std::string DocumentsFolder() override { return {}; }
-    bool EscapeDown() override { return false; }
-    void ShowMessage(const std::string&) override {}
-    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ProcessEvents() override {}
-    void ClearLog() override {}
-    void AddLog(const std::string&) override {}
-    void ShowLogPage() override {}
     void FileDone(const std::string&, const TFileResult& result) override {
         const TPause pause;
         Results.push_back(result);

@@ -8,26 +8,13 @@
 #include "app/ConversionEngine.h"
 #include "app/FileConversion.h"
 #include "support/JwcEncoder.h"
+#include "support/SilentPlatform.h"
 #include "support/TestFiles.h"
 
 namespace velmora {
 namespace {
 
-class TSilentPlatform : public IPlatform {
-  public:
-    std::string ProgramFolder() override { return {}; }
-    std::string DesktopFolder() override { return {}; }
-    std::string DocumentsFolder() override { return {}; }
-    bool EscapeDown() override { return false; }
-    void ShowMessage(const std::string&) override {}
-    std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void ProcessEvents() override {}
-    void ClearLog() override {}
-    void AddLog(const std::string&) override {}
-    void ShowLogPage() override {}
-};
+using test::TSilentPlatform;
 
 // A symbol with a dashed line a metre long (some hundred dashes) and a text of eight
 // characters.
